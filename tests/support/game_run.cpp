@@ -1,0 +1,73 @@
+#include "game_run.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "game.h"
+#include "kit.h"
+
+namespace fs = std::filesystem;
+
+int GameRun::run() {
+    resetModuleForTest();
+    scripted::reset();
+    if (kit) kit();
+    scripted::setFrames(input);
+    scripted::onFrameStart([this](int frame) {
+        if (frame == 1 && setup) setup();
+    });
+    scripted::onFrameEnd([this](int frame) {
+        if (afterFrame) afterFrame(frame);
+    });
+
+    std::string pattern = (fs::temp_directory_path() / "game-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return -100;
+    folder = pattern;
+    if (withAssets) {
+        for (const auto& entry : fs::directory_iterator(ASSETS_DIR)) {
+            fs::copy_file(entry.path(), folder / entry.path().filename());
+        }
+    }
+    for (const auto& [name, bytes] : files) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const int exitCode = gameMain(nullptr, nullptr, nullptr, 0);
+    fs::current_path(previous);
+    return exitCode;
+}
+
+int GameRun::runIdle(int frames) {
+    input.assign(static_cast<size_t>(frames), scripted::FrameInput{});
+    return run();
+}
+
+GameRun::~GameRun() {
+    if (!folder.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+}
+
+void clearBoardAndSlots() {
+    for (int32_t& code : board) code = TileEmpty;
+    for (int s = 0; s < slotCount; s++) placeObject(s, KindNone, 0, 0, 0);
+}
+
+void setCell(int r, int k, int code) { setBoardAt(cellElement(r, k), code); }
+
+void fillCells(int r0, int k0, int r1, int k1, int code) {
+    for (int r = r0; r <= r1; r++) {
+        for (int k = k0; k <= k1; k++) setCell(r, k, code);
+    }
+}
+
+void placeObject(int s, int kind, int x, int y, int dir) {
+    objKind[s] = kind;
+    objX[s] = x;
+    objY[s] = y;
+    objDir[s] = dir;
+    objPhase[s] = objFall[s] = objSlashState[s] = objBob[s] = objBackslashState[s] = 0;
+}

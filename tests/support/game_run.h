@@ -1,0 +1,47 @@
+// Runs the game's real entry function and frame loop against the scripted
+// kit, in a fresh temporary working folder, so that a test can shape the
+// level before the first frame and look at the state after every frame.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scripted_kit.h"
+
+struct GameRun {
+    // Scripted input, one entry per frame; the window closes after the last.
+    std::vector<scripted::FrameInput> input;
+    // Runs at the start of frame 1, after the start-up built the level:
+    // reshape the board and the slots here.
+    std::function<void()> setup;
+    // Runs at the end of each frame n (at its Escape test, after present and
+    // pacing), to record or check the state the frame left.
+    std::function<void(int frame)> afterFrame;
+    // Copy the game's assets into the working folder first.
+    bool withAssets = false;
+    // Extra scripted-kit settings (closeAt, failStart, deactivateAt, ...),
+    // applied right after the kit has been reset.
+    std::function<void()> kit;
+    // Files to place in the working folder before the start (name, bytes).
+    std::vector<std::pair<std::string, std::string>> files;
+
+    // Resets the module and the scripted kit, runs gameMain, returns its exit
+    // code.  The working folder stays until the GameRun is destroyed.
+    int run();
+    // Runs `frames` frames with no input at all.
+    int runIdle(int frames);
+
+    std::filesystem::path folder;
+    ~GameRun();
+};
+
+// An empty board: every element 0, every slot free at (0, 0) and at rest.
+void clearBoardAndSlots();
+// Writes screen cell (r, k) of the board.
+void setCell(int r, int k, int code);
+// Fills screen rows [r0, r1] x columns [k0, k1] with a code.
+void fillCells(int r0, int k0, int r1, int k1, int code);
+// Puts an object in slot s with its movement fields at rest.
+void placeObject(int s, int kind, int x, int y, int dir);
