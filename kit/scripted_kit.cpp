@@ -195,8 +195,9 @@ std::vector<std::string> callsOf(const std::string& op, int frame) {
 }
 
 std::string imageFile(int handle) {
-    const Image* img = image(handle);
-    return img ? img->file : "";
+    const State& s = state();
+    if (handle < 0 || handle >= static_cast<int>(s.images.size())) return "";
+    return s.images[static_cast<size_t>(handle)].file;
 }
 
 std::string soundFile(int handle) {

@@ -1,0 +1,199 @@
+// Inside of the SDL2 kit: the state one running kit owns, shared by the
+// sdl_*.cpp files.  Nothing outside kit/ includes this.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kit {
+
+// --- owning pointers for the C objects we hold ---
+struct WindowDeleter { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
+struct RendererDeleter { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
+struct TextureDeleter { void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); } };
+struct SurfaceDeleter { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
+struct ChunkDeleter { void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); } };
+struct MusicDeleter { void operator()(Mix_Music* m) const { Mix_FreeMusic(m); } };
+struct FontDeleter { void operator()(TTF_Font* f) const { TTF_CloseFont(f); } };
+struct FcConfigDeleter { void operator()(FcConfig* c) const { FcConfigDestroy(c); } };
+struct FileDeleter { void operator()(std::FILE* f) const { std::fclose(f); } };
+
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
+using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+using FcConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
+using FilePtr = std::unique_ptr<std::FILE, FileDeleter>;
+
+// An SDL subsystem (or companion library) that was started and must be
+// stopped again; the stop runs when the owner is destroyed.
+class Started {
+public:
+    Started() = default;
+    explicit Started(void (*stop)()) : stop_(stop) {}
+    Started(Started&& other) noexcept : stop_(other.stop_) { other.stop_ = nullptr; }
+    Started& operator=(Started&& other) noexcept {
+        if (this != &other) {
+            reset();
+            stop_ = other.stop_;
+            other.stop_ = nullptr;
+        }
+        return *this;
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    ~Started() { reset(); }
+    void reset() {
+        if (stop_ != nullptr) stop_();
+        stop_ = nullptr;
+    }
+    explicit operator bool() const { return stop_ != nullptr; }
+
+private:
+    void (*stop_)() = nullptr;
+};
+
+// One copy per caption: an abstract-namespace socket bound for as long as the
+// process lives (the kernel drops it with the process, however it ends).
+class InstanceGuard {
+public:
+    InstanceGuard() = default;
+    InstanceGuard(InstanceGuard&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    InstanceGuard& operator=(InstanceGuard&& other) noexcept;
+    InstanceGuard(const InstanceGuard&) = delete;
+    InstanceGuard& operator=(const InstanceGuard&) = delete;
+    ~InstanceGuard();
+
+    enum class Result { Taken, Busy, Failed };
+    // Takes the name for this caption; errorText says why on Failed.
+    Result take(const std::string& caption, std::string& errorText);
+
+private:
+    int fd_ = -1;
+};
+
+// Socket name for a caption: user and caption, hashed when too long.
+std::string instanceSocketName(const std::string& caption);
+
+// A loaded image or one cell of a sliced sheet.
+struct Graph {
+    std::shared_ptr<SDL_Texture> texture;
+    SDL_Rect source{};
+};
+
+// A sound with its own run of mixer channels, played in turn.
+struct Sound {
+    ChunkPtr chunk;
+    int firstChannel = 0;
+    int voices = 0;
+    int nextVoice = 0;
+};
+
+// A rendered text kept for reuse while it stays on screen.
+struct CachedText {
+    TexturePtr texture;
+    int width = 0;
+    int height = 0;
+    int offset = 0;   // how far the edge reaches out left and up
+};
+
+// Recently drawn texts, keyed by text, colour and edge; the oldest are
+// dropped once the cache is full.
+class TextCache {
+public:
+    static constexpr std::size_t kCapacity = 256;
+    const CachedText* find(const std::string& key);
+    const CachedText* insert(const std::string& key, CachedText text);
+    void clear();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    using Entry = std::pair<std::string, CachedText>;
+    std::list<Entry> order_;   // most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
+};
+
+// Handles are offsets into their own range, so an image handle never names
+// a sound and a made-up small number names nothing.
+constexpr int kGraphHandleBase = 0x100000;
+constexpr int kSoundHandleBase = 0x200000;
+constexpr int kHandleRange = 0x100000;
+
+struct State {
+    // Destroyed bottom to top: everything made through a library goes before
+    // the library is stopped.
+    InstanceGuard instance;
+    Started sdl;
+    Started ttf;
+    Started image;
+    Started mixerLibrary;
+    Started audioDevice;
+    FcConfigPtr fontConfig;
+
+    WindowPtr window;
+    RendererPtr renderer;
+    bool x11 = false;
+    void* x11Display = nullptr;      // Display*, kept opaque here
+    unsigned long x11Window = 0;     // Window
+
+    bool vsync = false;
+    bool closed = false;
+    bool focused = true;
+    int cursorShown = -1;
+
+    std::vector<Graph> graphs;
+
+    bool audioOpen = false;
+    bool audioDummy = false;
+    int mixerChannels = 0;
+    std::vector<Sound> sounds;
+    MusicPtr music;
+
+    std::string fontFace;             // as the game named it
+    std::string fontFile;
+    int fontIndex = 0;
+    int fontSize = 16;
+    FontPtr font;
+    FontPtr edgeFont;
+    TextCache texts;
+
+    // Counters for the kit's own tests.
+    long fontOpens = 0;
+    long textRenders = 0;
+};
+
+// The running kit, or nullptr before StartKit and after ShutdownKit.
+State* running();
+
+// Log.txt in the working folder.
+void openLog(bool fresh);
+void closeLog();
+void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Event handling shared by the pump, the waits and the inactive wait.
+void handleEvent(State& kit, const SDL_Event& event);
+void pumpEvents(State& kit);
+
+// Parts of StartKit and ShutdownKit that live with their operations.
+void startText(State& kit);
+void startSound(State& kit);
+void stopSound(State& kit);
+
+// Window icon handed over by the platform start-up.
+const unsigned char* programIcon(std::size_t& size);
+
+}  // namespace kit

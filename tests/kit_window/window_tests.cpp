@@ -1,0 +1,201 @@
+// The window and what is drawn in it, checked from outside in a screenshot.
+#include "kit.h"
+#include "sdl_platform.h"
+#include "support.h"
+
+#include <algorithm>
+
+namespace kitwin {
+namespace {
+
+using Window = KitWindow;
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kBackground{40, 90, 160};
+constexpr Rgb kRed{220, 30, 30};
+constexpr Rgb kGreen{30, 200, 60};
+
+TEST_F(Window, ShowsA640By480ClientAreaUnderItsCaption) {
+    const WindowInfo window = findWindow(caption_);
+    ASSERT_TRUE(window.found) << "no window named " << caption_;
+    EXPECT_EQ(window.width, 640);
+    EXPECT_EQ(window.height, 480);
+    EXPECT_NE(log().find("StartKit: ready"), std::string::npos) << log();
+}
+
+// A 20x20 sprite: a coloured plus sign on black, so its corners and edges
+// must let the background through.
+Rgb plusSprite(int x, int y, Rgb colour) {
+    const bool bar = (x >= 8 && x < 12) || (y >= 8 && y < 12);
+    return bar ? colour : kBlack;
+}
+
+TEST_F(Window, BlitsSpritesWithBlackTransparentOverTheBackground) {
+    writeFile("back.bmp", makeBmp(640, 480, [](int, int) { return kBackground; }));
+    // A sheet of 2 across, 1 down: red plus, green plus.
+    writeFile("sheet.bmp", makeBmp(40, 20, [](int x, int y) {
+                  return plusSprite(x % 20, y, x < 20 ? kRed : kGreen);
+              }));
+    ASSERT_EQ(run("convert sheet.bmp sheet.png"), 0);
+
+    ASSERT_EQ(SelectDrawTarget(kBackBuffer), 0);
+    const int back = OpenGraphFile("back.bmp", 0);
+    const int png = OpenGraphFile("sheet.png", 0);
+    int cells[2] = {-1, -1};
+    ASSERT_EQ(SliceGraphFile("sheet.bmp", 2, 2, 1, 20, 20, cells, 0), 0);
+    ASSERT_GE(back, 0);
+    ASSERT_GE(png, 0);
+    ASSERT_GE(cells[0], 0);
+    ASSERT_GE(cells[1], 0);
+
+    ASSERT_EQ(EraseDrawTarget(), 0);
+    EXPECT_EQ(BlitGraph(0, 0, back, 1), 0);
+    EXPECT_EQ(BlitGraph(100, 100, cells[0], 1), 0);
+    EXPECT_EQ(BlitGraph(200, 100, cells[1], 1), 0);
+    EXPECT_EQ(BlitGraph(300, 100, png, 1), 0);
+    EXPECT_EQ(BlitGraph(630, 470, cells[1], 1), 0);   // hangs off the corner
+    EXPECT_EQ(BlitGraph(400, 100, cells[0], 0), 0);   // drawn opaque
+    EXPECT_EQ(BlitGraph(500, 100, -1, 1), -1);
+    EXPECT_EQ(BlitGraph(500, 100, 12345, 1), -1);
+    ASSERT_EQ(PresentFrame(), 0);
+    ASSERT_EQ(ProcessMessage(), 0);
+
+    const WindowInfo window = findWindow(caption_);
+    ASSERT_TRUE(window.found);
+    const Screenshot shot = takeScreenshot();
+    ASSERT_GT(shot.width, 0);
+    const auto at = [&](int x, int y) { return shot.at(window.x + x, window.y + y); };
+
+    struct Sample {
+        int x, y;
+        Rgb expected;
+        const char* what;
+    };
+    const Sample samples[] = {
+        {5, 5, kBackground, "background"},
+        {110, 110, kRed, "red sprite's centre"},
+        {101, 101, kBackground, "red sprite's black corner"},
+        {110, 101, kRed, "red sprite's bar"},
+        {210, 110, kGreen, "green cell of the sheet"},
+        {201, 118, kBackground, "green sprite's black corner"},
+        {310, 110, kRed, "PNG sprite"},
+        {302, 102, kBackground, "PNG sprite's black corner"},
+        {635, 475, kBackground, "clipped sprite's corner"},
+        {639, 470 + 9, kGreen, "clipped sprite's bar at the edge"},
+        {401, 101, kBlack, "opaque blit keeps black"},
+        {505, 105, kBackground, "bad handle draws nothing"},
+    };
+    for (const Sample& s : samples) EXPECT_EQ(at(s.x, s.y), s.expected) << s.what;
+}
+
+// Counts pixels close to a colour in a rectangle of the window.
+int countNear(const Screenshot& shot, const WindowInfo& window, int x0, int y0, int w, int h, Rgb colour) {
+    int count = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            const Rgb c = shot.at(window.x + x, window.y + y);
+            if (std::abs(c.r - colour.r) < 40 && std::abs(c.g - colour.g) < 40 && std::abs(c.b - colour.b) < 40) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(Window, PrintsNumbersAndEdgedLabelsFromTheirTopLeftCorner) {
+    const int white = PackColor(255, 255, 255);
+    const int red = PackColor(255, 0, 0);
+    ASSERT_EQ(ResizeDefaultFont(15), 0);
+    ASSERT_EQ(SelectDefaultFontFace("ＭＳ 明朝", -1), 0);
+    ASSERT_EQ(EraseDrawTarget(), 0);
+    EXPECT_EQ(PrintFormattedText(300, 200, white, "%d", -1234), 0);
+    EXPECT_EQ(PrintText(100, 300, "sx", white, red), 0);
+    ASSERT_EQ(PresentFrame(), 0);
+    ASSERT_EQ(ProcessMessage(), 0);
+
+    const WindowInfo window = findWindow(caption_);
+    ASSERT_TRUE(window.found);
+    const Screenshot shot = takeScreenshot();
+    ASSERT_GT(shot.width, 0);
+    constexpr Rgb kWhite{255, 255, 255};
+    // The number fills its box below and right of (300, 200), and nothing
+    // spills above or left of it.
+    EXPECT_GT(countNear(shot, window, 300, 200, 60, 20, kWhite), 20);
+    EXPECT_EQ(countNear(shot, window, 280, 180, 20, 40, kWhite), 0);
+    EXPECT_EQ(countNear(shot, window, 280, 180, 100, 20, kWhite), 0);
+    // The label has its white letters and a red edge around them.
+    EXPECT_GT(countNear(shot, window, 98, 298, 30, 22, kWhite), 5);
+    EXPECT_GT(countNear(shot, window, 98, 298, 30, 22, Rgb{255, 0, 0}), 5);
+    // And the rest of the window is black.
+    EXPECT_EQ(countNear(shot, window, 400, 0, 240, 480, kWhite), 0);
+}
+
+TEST_F(Window, FindsAMinchoFontForTheWindowsFaceAndReopensOnlyOnChange) {
+    KitCounters before{};
+    ASSERT_EQ(KitReadCounters(&before), 0);
+    ASSERT_EQ(SelectDefaultFontFace("ＭＳ 明朝", -1), 0);
+    std::string text = log();
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(text.find("ipam") != std::string::npos || text.find("japanese-mincho") != std::string::npos)
+        << log();
+
+    const int white = PackColor(255, 255, 255);
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_EQ(SelectDefaultFontFace("ＭＳ 明朝", -1), 0);
+        ASSERT_EQ(PrintFormattedText(0, 20, white, "%d", 42), 0);
+    }
+    KitCounters after{};
+    ASSERT_EQ(KitReadCounters(&after), 0);
+    EXPECT_EQ(after.fontOpens - before.fontOpens, 1) << "the same face again must not reopen the font";
+    EXPECT_EQ(after.textRenders - before.textRenders, 1) << "a steady readout must come from the cache";
+
+    // A new value, colour or size is drawn anew.
+    ASSERT_EQ(PrintFormattedText(0, 20, white, "%d", 43), 0);
+    ASSERT_EQ(PrintFormattedText(0, 20, PackColor(255, 0, 0), "%d", 43), 0);
+    ASSERT_EQ(ResizeDefaultFont(20), 0);
+    ASSERT_EQ(PrintFormattedText(0, 20, white, "%d", 43), 0);
+    KitCounters changed{};
+    ASSERT_EQ(KitReadCounters(&changed), 0);
+    EXPECT_EQ(changed.textRenders - after.textRenders, 3);
+    EXPECT_EQ(changed.fontOpens, after.fontOpens);
+}
+
+TEST_F(Window, TextCacheStaysBounded) {
+    const int white = PackColor(255, 255, 255);
+    for (int value = 0; value < 600; ++value) ASSERT_EQ(PrintFormattedText(0, 0, white, "%d", value), 0);
+    KitCounters counters{};
+    ASSERT_EQ(KitReadCounters(&counters), 0);
+    EXPECT_LE(counters.textsCached, 256);
+    EXPECT_EQ(counters.textRenders, 600);
+}
+
+TEST_F(Window, SlicesRowByRowAndLeavesMissingCellsEmpty) {
+    // 3 cells across, 2 down, each a different shade; the image holds only
+    // the first row and a half-wide second row.
+    writeFile("part.bmp", makeBmp(60, 30, [](int x, int y) {
+                  return Rgb{static_cast<std::uint8_t>(50 + 60 * (x / 20)), static_cast<std::uint8_t>(y < 20 ? 10 : 200),
+                             10};
+              }));
+    int cells[8];
+    std::fill(std::begin(cells), std::end(cells), 7);
+    ASSERT_EQ(SliceGraphFile("part.bmp", 8, 3, 2, 20, 20, cells, 0), 0);
+    for (int n = 0; n < 3; ++n) EXPECT_GE(cells[n], 0) << "cell " << n;
+    for (int n = 3; n < 8; ++n) EXPECT_EQ(cells[n], -1) << "cell " << n;
+    EXPECT_NE(log().find("part.bmp"), std::string::npos);
+
+    // Row by row: cell 2 is the third of the top row.
+    ASSERT_EQ(EraseDrawTarget(), 0);
+    ASSERT_EQ(BlitGraph(0, 0, cells[2], 1), 0);
+    ASSERT_EQ(PresentFrame(), 0);
+    const WindowInfo window = findWindow(caption_);
+    const Screenshot shot = takeScreenshot();
+    EXPECT_EQ(shot.at(window.x + 5, window.y + 5), (Rgb{170, 10, 10}));
+
+    // Bad cell sizes fail and leave every handle empty.
+    std::fill(std::begin(cells), std::end(cells), 7);
+    EXPECT_EQ(SliceGraphFile("part.bmp", 8, 0, 2, 20, 20, cells, 0), -1);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(cells[n], -1);
+}
+
+}  // namespace
+}  // namespace kitwin
