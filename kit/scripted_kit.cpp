@@ -27,6 +27,7 @@ struct State {
     std::function<void(int)> frameStartHook;
     std::function<void(int)> frameEndHook;
 
+    bool recording = true;
     bool started = false;
     bool closed = false;
     bool inFrame = false;
@@ -48,8 +49,14 @@ State& state() {
     return s;
 }
 
-void record(const char* op, std::string args = "") {
-    state().calls.push_back({state().frame, op, std::move(args)});
+void record(const char* op) {
+    if (state().recording) state().calls.push_back({state().frame, op, ""});
+}
+
+// The arguments are only put into words while recording.
+template <class Args>
+void record(const char* op, Args&& args) {
+    if (state().recording) state().calls.push_back({state().frame, op, args()});
 }
 
 std::string quoted(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
@@ -129,6 +136,7 @@ const Image* image(int handle) {
 }
 
 void addText(int x, int y, std::string text, int color) {
+    if (!state().recording) return;
     state().texts.push_back({state().frame, x, y, std::move(text), color});
 }
 
@@ -166,6 +174,8 @@ void onFrameStart(std::function<void(int)> hook) { state().frameStartHook = std:
 void onFrameEnd(std::function<void(int)> hook) { state().frameEndHook = std::move(hook); }
 int currentFrame() { return state().frame; }
 bool started() { return state().started; }
+
+void setRecording(bool on) { state().recording = on; }
 
 void clearRecords() {
     State& s = state();
@@ -213,12 +223,12 @@ using scripted::state;
 // --- the kit's operations ---
 
 int ChangeWindowMode(int windowed) {
-    scripted::record("ChangeWindowMode", scripted::joined(windowed));
+    scripted::record("ChangeWindowMode", [&] { return scripted::joined(windowed); });
     return 0;
 }
 
 int SetWindowCaption(const char* caption) {
-    scripted::record("SetWindowCaption", scripted::quoted(caption));
+    scripted::record("SetWindowCaption", [&] { return scripted::quoted(caption); });
     return 0;
 }
 
@@ -266,7 +276,7 @@ int ShutdownKit() {
 }
 
 int SelectDrawTarget(int target) {
-    scripted::record("SelectDrawTarget", scripted::joined(target));
+    scripted::record("SelectDrawTarget", [&] { return scripted::joined(target); });
     return state().started && target == kBackBuffer ? 0 : -1;
 }
 
@@ -276,7 +286,7 @@ int EraseDrawTarget() {
 }
 
 int OpenGraphFile(const char* file, int flags) {
-    scripted::record("OpenGraphFile", scripted::quoted(file) + "," + scripted::joined(flags));
+    scripted::record("OpenGraphFile", [&] { return scripted::quoted(file) + "," + scripted::joined(flags); });
     int width = 0, height = 0;
     if (!state().started || !scripted::imageSize(file, width, height)) return -1;
     state().images.push_back({file, -1});
@@ -285,9 +295,9 @@ int OpenGraphFile(const char* file, int flags) {
 
 int SliceGraphFile(const char* file, int count, int across, int down, int cellWidth,
                    int cellHeight, int* handles, int flags) {
-    scripted::record("SliceGraphFile", scripted::quoted(file) + "," +
+    scripted::record("SliceGraphFile", [&] { return scripted::quoted(file) + "," +
                                            scripted::joined(count, across, down, cellWidth,
-                                                            cellHeight, flags));
+                                                            cellHeight, flags); });
     for (int i = 0; i < count; i++) handles[i] = -1;
     int width = 0, height = 0;
     if (!state().started || across <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
@@ -308,7 +318,7 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
 int BlitGraph(int x, int y, int handle, int) {
     const scripted::Image* img = scripted::image(handle);
     if (!img) return -1;
-    state().blits.push_back({state().frame, x, y, handle, img->sheetCell});
+    if (state().recording) state().blits.push_back({state().frame, x, y, handle, img->sheetCell});
     return 0;
 }
 
@@ -318,17 +328,17 @@ int PresentFrame() {
 }
 
 int PackColor(int red, int green, int blue) {
-    scripted::record("PackColor", scripted::joined(red, green, blue));
+    scripted::record("PackColor", [&] { return scripted::joined(red, green, blue); });
     return (red & 255) << 16 | (green & 255) << 8 | (blue & 255);
 }
 
 int ResizeDefaultFont(int size) {
-    scripted::record("ResizeDefaultFont", scripted::joined(size));
+    scripted::record("ResizeDefaultFont", [&] { return scripted::joined(size); });
     return 0;
 }
 
 int SelectDefaultFontFace(const char* face, int charset) {
-    scripted::record("SelectDefaultFontFace", scripted::quoted(face) + "," + scripted::joined(charset));
+    scripted::record("SelectDefaultFontFace", [&] { return scripted::quoted(face) + "," + scripted::joined(charset); });
     return 0;
 }
 
@@ -339,14 +349,14 @@ int PrintFormattedText(int x, int y, int color, const char* format, ...) {
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     scripted::record("PrintFormattedText",
-                     scripted::joined(x, y, color) + "," + scripted::quoted(buffer));
+                     [&] { return scripted::joined(x, y, color) + "," + scripted::quoted(buffer); });
     scripted::addText(x, y, buffer, color);
     return 0;
 }
 
 int PrintText(int x, int y, const char* text, int color, int edgeColor) {
-    scripted::record("PrintText", scripted::joined(x, y) + "," + scripted::quoted(text) + "," +
-                                      scripted::joined(color, edgeColor));
+    scripted::record("PrintText", [&] { return scripted::joined(x, y) + "," + scripted::quoted(text) + "," +
+                                      scripted::joined(color, edgeColor); });
     scripted::addText(x, y, text ? text : "", color);
     return 0;
 }
@@ -364,12 +374,12 @@ int ReadMousePosition(int* x, int* y) {
 }
 
 int SetCursorVisible(int visible) {
-    scripted::record("SetCursorVisible", scripted::joined(visible));
+    scripted::record("SetCursorVisible", [&] { return scripted::joined(visible); });
     return 0;
 }
 
 int TestKeyDown(int scanCode) {
-    scripted::record("TestKeyDown", scripted::joined(scanCode));
+    scripted::record("TestKeyDown", [&] { return scripted::joined(scanCode); });
     const scripted::FrameInput& in = scripted::input();
     int held = 0;
     if (scanCode == kKeySpace) held = in.space;
@@ -383,23 +393,23 @@ int TestKeyDown(int scanCode) {
 }
 
 int OpenSoundFile(const char* file, int voices, int flags) {
-    scripted::record("OpenSoundFile", scripted::quoted(file) + "," + scripted::joined(voices, flags));
+    scripted::record("OpenSoundFile", [&] { return scripted::quoted(file) + "," + scripted::joined(voices, flags); });
     if (!state().started || voices < 1 || !scripted::soundLoads(file)) return -1;
     state().sounds.push_back(file);
     return static_cast<int>(state().sounds.size()) - 1;
 }
 
 int StartSound(int handle, int once, int fromStart) {
-    scripted::record("StartSound", scripted::joined(handle, once, fromStart));
+    scripted::record("StartSound", [&] { return scripted::joined(handle, once, fromStart); });
     const std::string file = scripted::soundFile(handle);
     if (!state().started || file.empty()) return -1;
-    state().soundsStarted.emplace_back(state().frame, file);
+    if (state().recording) state().soundsStarted.emplace_back(state().frame, file);
     return 0;
 }
 
 int StartMusicFile(const char* file, int once) {
-    scripted::record("StartMusicFile", scripted::quoted(file) + "," + scripted::joined(once));
-    state().music.emplace_back(state().frame, file ? file : "");
+    scripted::record("StartMusicFile", [&] { return scripted::quoted(file) + "," + scripted::joined(once); });
+    if (state().recording) state().music.emplace_back(state().frame, file ? file : "");
     return 0;
 }
 
@@ -414,7 +424,7 @@ int ReadMillisecondClock(int) {
 }
 
 int WaitWithMessages(int milliseconds) {
-    scripted::record("WaitWithMessages", scripted::joined(milliseconds));
+    scripted::record("WaitWithMessages", [&] { return scripted::joined(milliseconds); });
     auto& s = state();
     if (s.closed) return -1;
     if (scripted::closesAt(s.frame, scripted::ClosePoint::DuringWait)) {
@@ -427,7 +437,7 @@ int WaitWithMessages(int milliseconds) {
 }
 
 void Sleep(int milliseconds) {
-    scripted::record("Sleep", scripted::joined(milliseconds));
-    state().sleeps.emplace_back(state().frame, milliseconds);
+    scripted::record("Sleep", [&] { return scripted::joined(milliseconds); });
+    if (state().recording) state().sleeps.emplace_back(state().frame, milliseconds);
     state().clock += static_cast<uint32_t>(milliseconds > 0 ? milliseconds : 0);
 }

@@ -77,6 +77,11 @@ void onFrameEnd(std::function<void(int frame)> hook);
 int currentFrame();                            // 0 before the first frame
 bool started();                                // StartKit succeeded and ShutdownKit not yet called
 
+// Recording on (the default) or off.  Off, the kit keeps no record and makes
+// no allocation of its own while the game runs: for long runs and for
+// counting the game's own allocations.
+void setRecording(bool on);
+
 // Drop every record so far (long runs call this as they go).
 void clearRecords();
 

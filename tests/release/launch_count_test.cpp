@@ -66,28 +66,15 @@ TEST(LaunchCounter, OneStartRaisesTheStoredCountByOne) {
 
 // A counter that cannot be written: tests run as root, whom file modes do not
 // stop, so "HiScore.txt" is made a directory, which no one can open for
-// writing.  GameRun creates its folder itself, so this start sets one up by
-// hand the same way.
+// writing.
 TEST(LaunchCounter, UnwritableCounterIsSkippedSilently) {
-    resetModuleForTest();
-    scripted::reset();
-    scripted::setFrames(std::vector<scripted::FrameInput>(3));
-    std::string pattern = (fs::temp_directory_path() / "launch-count-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
-    fs::create_directory(folder / "HiScore.txt");
-
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
-    const int exitCode = gameMain(nullptr, nullptr, nullptr, 0);
-    fs::current_path(previous);
-
-    EXPECT_EQ(exitCode, 0);
+    GameRun run;
+    run.prepare = [](const fs::path& folder) { fs::create_directory(folder / "HiScore.txt"); };
+    run.input.resize(3);
+    EXPECT_EQ(run.run(), 0);
     EXPECT_EQ(scripted::callsOf("PresentFrame").size(), 3u);  // the game ran all the same
-    EXPECT_TRUE(fs::is_directory(folder / "HiScore.txt"));
-    EXPECT_TRUE(fs::is_empty(folder / "HiScore.txt"));
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    EXPECT_TRUE(fs::is_directory(run.folder / "HiScore.txt"));
+    EXPECT_TRUE(fs::is_empty(run.folder / "HiScore.txt"));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ int GameRun::run() {
     for (const auto& [name, bytes] : files) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }
+    if (prepare) prepare(folder);
 
     const fs::path previous = fs::current_path();
     fs::current_path(folder);

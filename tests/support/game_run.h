@@ -26,6 +26,8 @@ struct GameRun {
     std::function<void()> kit;
     // Files to place in the working folder before the start (name, bytes).
     std::vector<std::pair<std::string, std::string>> files;
+    // Last touches to the working folder before the start (made after `files`).
+    std::function<void(const std::filesystem::path& folder)> prepare;
 
     // Resets the module and the scripted kit, runs gameMain, returns its exit
     // code.  The working folder stays until the GameRun is destroyed.
