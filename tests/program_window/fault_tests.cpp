@@ -1,0 +1,257 @@
+// Faults around the release program in a real window: the window closed at
+// any moment, the window in the background, a folder nothing can be written
+// to, broken assets, no sound device, and the display going away.
+#include "harness.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+namespace progwin {
+namespace {
+
+// --- the window closed at any moment ---
+
+using Closing = ProgramTest;
+
+TEST_F(Closing, AtAnyMomentTheGameEndsWithExitCodeZero) {
+    // The first starts are closed the moment the window exists, still in
+    // the start-up; the others a random while later, in a frame's steps,
+    // its present, its 2 ms wait or its pacing sleep.
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> later(0, 400);
+    int beforeFirstFrame = 0;
+    for (int run = 0; run < 20; ++run) {
+        const int delay = run < 5 ? 0 : later(random);
+        SCOPED_TRACE("run " + std::to_string(run) + ", closed " + std::to_string(delay) + " ms after start");
+        Process& game = start(brenvik(), "brenvik-" + std::to_string(run));
+        pauseFor(delay);
+        ASSERT_TRUE(pollUntil([&] { return closeWindow(kReleaseCaption) == 0 || !game.running(); }, 10000, 2));
+        EXPECT_EQ(game.wait(10000), 0) << game.output() << log();
+        EXPECT_TRUE(folder_.processesInside().empty());
+        // The first frame selects the text face, which the log records.
+        if (log().find("font \"") == std::string::npos) ++beforeFirstFrame;
+    }
+    // Some of the closes came during the start-up, before any frame ran.
+    EXPECT_GT(beforeFirstFrame, 0);
+    RecordProperty("closedBeforeTheFirstFrame", beforeFirstFrame);
+}
+
+// --- the window in the background ---
+
+using Inactive = ProgramTest;
+
+// A window of another program, to take the focus away from the game's.
+std::string showDecoy(const std::function<Process&(const Launch&)>& start, const std::string& display = "") {
+    Launch decoy;
+    decoy.argv = {"xmessage", "-geometry", "120x40+1100+950", "decoy"};
+    if (!display.empty()) decoy = onDisplay(decoy, display);
+    std::string id;
+    // xmessage may lose the race for a connection: try it again.
+    for (int attempt = 0; attempt < 5 && id.empty(); ++attempt) {
+        Process& process = start(decoy);
+        pollUntil(
+            [&] {
+                kitwin::run(xCommand("xdotool search --onlyvisible --class Xmessage 2>/dev/null", display) +
+                                " | head -n 1",
+                            &id);
+                while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+                return !id.empty() || !process.running();
+            },
+            5000);
+    }
+    return id;
+}
+
+TEST_F(Inactive, NoFrameRunsInTheBackgroundAndPlayGoesOnWhenActiveAgain) {
+    parkPointer();
+    Process& game = start(brenvik());
+    const WindowInfo window = waitForWindow(kReleaseCaption, game);
+    ASSERT_TRUE(window.found) << game.output();
+    ASSERT_TRUE(waitForFirstFrame(window));
+
+    // While active, the creatures move: the picture changes within a second.
+    const Image moving = grabWindow(window);
+    ASSERT_TRUE(pollUntil([&] { return grabWindow(window) != moving; }, 2000));
+
+    const std::string decoy = showDecoy([&](const Launch& l) -> Process& { return startHelper(l, "xmessage"); });
+    ASSERT_FALSE(decoy.empty());
+    ASSERT_EQ(xdotool("windowfocus --sync " + decoy), 0);
+    // The game stops at its next message pump; from then on nothing moves
+    // for as long as another window has the focus.
+    pauseFor(200);
+    const Image stopped = grabWindow(window);
+    ASSERT_FALSE(stopped.empty());
+    EXPECT_FALSE(pollUntil([&] { return grabWindow(window) != stopped; }, 1500, 100))
+        << "the picture changed in the background: " << keepForLook(grabWindow(window), "inactive");
+    EXPECT_TRUE(game.running());
+
+    ASSERT_EQ(xdotool("windowfocus --sync " + window.id), 0);
+    EXPECT_TRUE(pollUntil([&] { return grabWindow(window) != stopped; }, 3000));
+
+    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
+    EXPECT_EQ(game.wait(10000), 0);
+}
+
+// --- files ---
+
+using Files = ProgramTest;
+
+TEST_F(Files, AFolderNothingCanBeWrittenToStillPlaysAndKeepsTheCount) {
+    // Root may write anywhere; an unprivileged user in a folder of root's,
+    // closed for writing, may not.
+    folder_.write("HiScore.txt", countBytes(41));
+    ASSERT_EQ(chmod(folder_.play().c_str(), 0555), 0);
+    const Launch game = asNobody(brenvik(), folder_);
+    Launch probe = game;
+    probe.argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", "sh", "-c",
+                  "touch HiScore.txt || touch probe"};
+    Process& tryWrite = start(probe, "write-probe");
+    ASSERT_NE(tryWrite.wait(10000), 0) << "the folder is writable: the test proves nothing";
+
+    parkPointer();
+    Process& play = start(game, "brenvik-nobody");
+    const WindowInfo window = waitForWindow(kReleaseCaption, play);
+    ASSERT_TRUE(window.found) << play.output();
+    // It plays as usual.
+    const auto points = releasePicture().samples(12);
+    Image shot;
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            shot = grabWindow(window);
+            return mismatches(shot, points).empty();
+        },
+        5000, 50))
+        << mismatches(shot, points);
+    const Image first = shot;
+    EXPECT_TRUE(pollUntil([&] { return grabWindow(window) != first; }, 2000));
+
+    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
+    EXPECT_EQ(play.wait(10000), 0) << play.output();
+    EXPECT_EQ(folder_.read("HiScore.txt"), countBytes(41));
+}
+
+struct AssetFault {
+    const char* file;
+    bool garbage;   // else missing
+};
+
+std::ostream& operator<<(std::ostream& out, const AssetFault& fault) {
+    return out << fault.file << (fault.garbage ? " garbage" : " missing");
+}
+
+class BrokenAsset : public ProgramTest, public ::testing::WithParamInterface<AssetFault> {};
+
+TEST_P(BrokenAsset, TheGameRunsAndTheLogNamesTheFile) {
+    const AssetFault fault = GetParam();
+    if (fault.garbage) {
+        // Bytes that are no picture, sound or tune, with a plausible start.
+        std::string bytes = std::string(fault.file).ends_with(".bmp") ? "BM" : "RIFF";
+        std::mt19937 random(7);
+        for (int i = 0; i < 4096; ++i) bytes += static_cast<char>(random() & 0xFF);
+        folder_.write(fault.file, bytes);
+    } else {
+        folder_.remove(fault.file);
+    }
+    Process& game = start(brenvik());
+    const WindowInfo window = waitForWindow(kReleaseCaption, game);
+    ASSERT_TRUE(window.found) << game.output();
+    ASSERT_TRUE(waitForFirstFrame(window));
+    EXPECT_TRUE(framesRun(window));
+    EXPECT_TRUE(game.running());
+    EXPECT_NE(log().find(std::string("\"") + fault.file + "\""), std::string::npos) << log();
+
+    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
+    EXPECT_EQ(game.wait(10000), 0);
+}
+
+// The goal's fanfare loads only when the hero gets home, not at the start.
+INSTANTIATE_TEST_SUITE_P(Files, BrokenAsset,
+                         ::testing::Values(AssetFault{"haikei1.bmp", false}, AssetFault{"haikei1.bmp", true},
+                                           AssetFault{"vobbin20.bmp", false}, AssetFault{"vobbin20.bmp", true},
+                                           AssetFault{"pi08.wav", false}, AssetFault{"pi08.wav", true},
+                                           AssetFault{"puu79_a.wav", false}, AssetFault{"puu79_a.wav", true},
+                                           AssetFault{"FIELD2_D.MID", false}, AssetFault{"FIELD2_D.MID", true}),
+                         [](const ::testing::TestParamInfo<AssetFault>& test) {
+                             std::string name = test.param.file;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name + (test.param.garbage ? "_garbage" : "_missing");
+                         });
+
+TEST_F(Files, NoSoundDeviceRunsSilent) {
+    // ALSA asked for a device that is not there, on any machine.
+    Launch launch = brenvik();
+    launch.setEnv = {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:97,0"}};
+    Process& game = start(launch);
+    const WindowInfo window = waitForWindow(kReleaseCaption, game);
+    ASSERT_TRUE(window.found) << game.output();
+    ASSERT_TRUE(waitForFirstFrame(window));
+    EXPECT_TRUE(framesRun(window));
+    EXPECT_NE(log().find("no sound device"), std::string::npos) << log();
+    EXPECT_NE(log().find("audio driver dummy"), std::string::npos) << log();
+
+    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
+    EXPECT_EQ(game.wait(10000), 0);
+}
+
+// --- the display goes away ---
+
+class DisplayGone : public ProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // An X server of this test's own, to be killed under the game.  Its
+    // display number is picked far above those that servers choosing their
+    // own (Xvfb -displayfd) take, counting up from 0.
+    std::string startServer() {
+        std::mt19937 random(static_cast<unsigned>(getpid()));
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const std::string number = std::to_string(500 + random() % 500);
+            if (std::filesystem::exists("/tmp/.X" + number + "-lock")) continue;
+            Launch server;
+            server.argv = {"Xvfb", ":" + number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+            server_ = &startHelper(server, "Xvfb");
+            const bool ready = pollUntil(
+                [&] { return kitwin::run(xCommand("xwininfo -root >/dev/null 2>&1", ":" + number)) == 0 ||
+                             !server_->running(); },
+                10000, 50);
+            if (ready && server_->running()) return ":" + number;
+            server_->kill();
+        }
+        return "";
+    }
+
+    Process* server_ = nullptr;
+};
+
+TEST_P(DisplayGone, TheGameEndsWithExitCodeMinusOne) {
+    const bool inBackground = GetParam();
+    const std::string display = startServer();
+    ASSERT_FALSE(display.empty());
+    Process& game = start(onDisplay(brenvik(), display));
+    const WindowInfo window = waitForWindow(kReleaseCaption, game, 10000, display);
+    ASSERT_TRUE(window.found) << game.output();
+    ASSERT_TRUE(waitForFirstFrame(window, 5000, display));
+    if (inBackground) {
+        // The game waits in its message pump while another window is active.
+        const std::string decoy =
+            showDecoy([&](const Launch& l) -> Process& { return startHelper(l, "xmessage"); }, display);
+        ASSERT_FALSE(decoy.empty());
+        ASSERT_EQ(xdotool("windowfocus --sync " + decoy, display), 0);
+        pauseFor(200);
+    }
+
+    ::kill(server_->pid(), SIGKILL);
+    EXPECT_TRUE(server_->wait(10000).has_value());
+    EXPECT_EQ(game.wait(10000), 255) << game.output();
+    EXPECT_NE(log().find("display was lost"), std::string::npos) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayLoss, DisplayGone, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "InTheBackground" : "WhilePlaying";
+                         });
+
+}  // namespace
+}  // namespace progwin
