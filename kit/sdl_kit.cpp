@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@ std::chrono::steady_clock::time_point gLogStart;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
+constexpr int kDisplayAttempts = 5;
 
 }  // namespace
 
@@ -152,6 +154,20 @@ void pumpEvents(State& kit) {
 }
 
 namespace {
+
+// Sleeps until the display has something for us, or the time is up.  On X
+// this waits on the connection itself: SDL_WaitEventTimeout would have SDL
+// wake itself through a second connection, and such a wake-up can reach the
+// server after the window is gone, which Xlib punishes by ending the process.
+void waitForEvents(State& kit, int milliseconds) {
+    if (kit.x11) {
+        pollfd connection{ConnectionNumber(static_cast<Display*>(kit.x11Display)), POLLIN, 0};
+        poll(&connection, 1, milliseconds);
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds) != 0) handleEvent(kit, event);
+}
 
 bool headlessAllowed() {
     const char* allow = std::getenv("KIT_ALLOW_HEADLESS_VIDEO");
@@ -382,20 +398,31 @@ std::unique_ptr<State> start() {
     // through GL costs far more CPU and start-up time for our small sprites.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        logLine("StartKit: no display, video did not start: %s", SDL_GetError());
-        return nullptr;
-    }
-    kit->sdl = Started(SDL_Quit);
-
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (isHeadlessDriver(driver) && !headlessAllowed()) {
-        // SDL falls back to an invisible window when there is no display;
-        // a game nobody can see has not started.
-        logLine("StartKit: no display (video driver \"%s\")", driver != nullptr ? driver : "none");
-        return nullptr;
+    // A display can refuse a connection for a moment (an X server drops
+    // newcomers while it resets after its last client left), and SDL then
+    // quietly picks its invisible window.  With a display named, try again
+    // a few times before calling it missing.
+    const bool displayNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    const char* driver = nullptr;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            logLine("StartKit: no display, video did not start: %s", SDL_GetError());
+            return nullptr;
+        }
+        kit->sdl = Started(SDL_Quit);
+        driver = SDL_GetCurrentVideoDriver();
+        if (!isHeadlessDriver(driver) || headlessAllowed()) break;
+        kit->sdl.reset();
+        if (!displayNamed || attempt == kDisplayAttempts) {
+            // A game nobody can see has not started.
+            logLine("StartKit: no display (video driver \"%s\")", driver != nullptr ? driver : "none");
+            return nullptr;
+        }
+        logLine("StartKit: the display did not answer, trying again");
+        SDL_Delay(static_cast<Uint32>(20 * attempt));
     }
     logLine("video driver %s", driver);
+    watchDisplayConnection();
 
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (!gWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -498,11 +525,11 @@ int ProcessMessage() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
     kit::pumpEvents(*kit);
-    // In the background the game stands still: sleep on the event queue
-    // until the window is active again or goes away.
+    // In the background the game stands still: sleep until the window is
+    // active again or goes away.
     while (!kit->closed && !kit->focused) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 250) != 0) kit::handleEvent(*kit, event);
+        kit::waitForEvents(*kit, 250);
+        kit::pumpEvents(*kit);
     }
     return kit->closed ? -1 : 0;
 }

@@ -188,10 +188,12 @@ void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void handleEvent(State& kit, const SDL_Event& event);
 void pumpEvents(State& kit);
 
-// Parts of StartKit and ShutdownKit that live with their operations.
+// The pieces of StartKit and ShutdownKit that live with their operations.
 void startText(State& kit);
 void startSound(State& kit);
 void stopSound(State& kit);
+// Ends the process with -1 when the display connection is lost (sdl_fatal.cpp).
+void watchDisplayConnection();
 
 // Window icon handed over by the platform start-up.
 const unsigned char* programIcon(std::size_t& size);

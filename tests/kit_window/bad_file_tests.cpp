@@ -77,16 +77,10 @@ TEST_F(BadFiles, MidiFilesPlayNothingAndLeaveALogLine) {
     for (const Damage& damage : kDamages) {
         const std::string file = fixture(damage, "music", "mid", midi);
         SCOPED_TRACE(file);
-        const int result = StartMusicFile(file.c_str(), 1);
+        EXPECT_EQ(StartMusicFile(file.c_str(), 1), -1);
         KitCounters counters{};
         ASSERT_EQ(KitReadCounters(&counters), 0);
-        if (result == 0) {
-            // A cut-off tune may play what it has; the log must still say so.
-            ADD_FAILURE() << "a damaged tune was accepted";
-        } else {
-            EXPECT_EQ(result, -1);
-            EXPECT_EQ(counters.musicPlaying, 0);
-        }
+        EXPECT_EQ(counters.musicPlaying, 0);
         EXPECT_NE(log().find(file), std::string::npos) << log();
     }
     writeFile("good.mid", midi);

@@ -47,8 +47,11 @@ public:
         std::string pid;
         run("xmessage -geometry 120x40+880+700 decoy >/dev/null 2>&1 & echo $!", &pid);
         pid_ = std::atoi(pid.c_str());
-        run("xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -n 1", &id_);
-        while (!id_.empty() && (id_.back() == '\n' || id_.back() == ' ')) id_.pop_back();
+        pumpUntil([&] {
+            run("xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1", &id_);
+            while (!id_.empty() && (id_.back() == '\n' || id_.back() == ' ')) id_.pop_back();
+            return !id_.empty();
+        });
     }
     ~Decoy() {
         if (pid_ > 0) kill(pid_, SIGTERM);
@@ -62,12 +65,15 @@ private:
     std::string id_;
 };
 
+// Focus moves are waited for, but never for ever.
+std::string focus(const std::string& windowId) { return "timeout 10 xdotool windowfocus --sync " + windowId; }
+
 TEST_F(Lifetime, InactiveWindowHoldsTheMessagePumpUntilActiveAgain) {
     const WindowInfo window = findWindow(caption_);
     ASSERT_TRUE(window.found);
     Decoy decoy;
     ASSERT_FALSE(decoy.id().empty());
-    ASSERT_EQ(run("xdotool windowfocus --sync " + decoy.id()), 0);
+    ASSERT_EQ(run(focus(decoy.id())), 0);
 
     // Background: keys typed meanwhile do not reach the game.
     ASSERT_EQ(WaitWithMessages(50), 0);
@@ -79,7 +85,7 @@ TEST_F(Lifetime, InactiveWindowHoldsTheMessagePumpUntilActiveAgain) {
     ASSERT_EQ(run("xdotool keyup space"), 0);
 
     // Give the focus back in half a second; the pump sleeps until then.
-    ASSERT_EQ(run("(sleep 0.5; xdotool windowfocus --sync " + window.id + ") >/dev/null 2>&1 &"), 0);
+    ASSERT_EQ(run("(sleep 0.5; " + focus(window.id) + ") >/dev/null 2>&1 &"), 0);
     const double cpuBefore = cpuSeconds();
     const auto start = Clock::now();
     EXPECT_EQ(ProcessMessage(), 0);
@@ -97,7 +103,7 @@ TEST_F(Lifetime, InactiveWindowHoldsTheMessagePumpUntilActiveAgain) {
 TEST_F(Lifetime, ClosingAnInactiveWindowEndsTheWait) {
     Decoy decoy;
     ASSERT_FALSE(decoy.id().empty());
-    ASSERT_EQ(run("xdotool windowfocus --sync " + decoy.id()), 0);
+    ASSERT_EQ(run(focus(decoy.id())), 0);
     ASSERT_EQ(run("(sleep 0.3; " + std::string(CLOSE_WINDOW) + " " + quote(caption_) + ") >/dev/null 2>&1 &"), 0);
     const auto start = Clock::now();
     EXPECT_EQ(ProcessMessage(), -1);
@@ -130,9 +136,14 @@ TEST(LifetimeAlone, GuardVanishesWithAKilledCopyAndLongCaptionsWork) {
         ASSERT_EQ(run(std::string(KIT_PROBE) + " " + quote(caption) + " hold >started.txt 2>/dev/null & echo $!",
                       &pid),
                   0);
+        struct KillOnExit {
+            int pid;
+            ~KillOnExit() { kill(pid, SIGKILL); }
+        } holder{std::atoi(pid.c_str())};
+        ASSERT_GT(holder.pid, 0);
         ASSERT_TRUE(pumpUntil([] { return readFile("started.txt") == "0\n"; }, 10000)) << readFile("Log.txt");
         EXPECT_EQ(probe(caption), 1);
-        kill(std::atoi(pid.c_str()), SIGKILL);
+        kill(holder.pid, SIGKILL);
         EXPECT_TRUE(pumpUntil([&] { return probe(caption) == 0; }, 5000)) << "guard outlived its process";
     }
     // Long captions that differ only near the end are still told apart.

@@ -36,11 +36,12 @@ TEST_F(Window, BlitsSpritesWithBlackTransparentOverTheBackground) {
     writeFile("sheet.bmp", makeBmp(40, 20, [](int x, int y) {
                   return plusSprite(x % 20, y, x < 20 ? kRed : kGreen);
               }));
-    ASSERT_EQ(run("convert sheet.bmp sheet.png"), 0);
+    ASSERT_EQ(run("convert sheet.bmp sheet.png && convert sheet.bmp sheet.jpg"), 0);
 
     ASSERT_EQ(SelectDrawTarget(kBackBuffer), 0);
     const int back = OpenGraphFile("back.bmp", 0);
     const int png = OpenGraphFile("sheet.png", 0);
+    EXPECT_GE(OpenGraphFile("sheet.jpg", 0), 0) << log();   // lossy, so only loaded, not compared
     int cells[2] = {-1, -1};
     ASSERT_EQ(SliceGraphFile("sheet.bmp", 2, 2, 1, 20, 20, cells, 0), 0);
     ASSERT_GE(back, 0);
@@ -172,16 +173,16 @@ TEST_F(Window, TextCacheStaysBounded) {
 TEST_F(Window, SlicesRowByRowAndLeavesMissingCellsEmpty) {
     // 3 cells across, 2 down, each a different shade; the image holds only
     // the first row and a half-wide second row.
-    writeFile("part.bmp", makeBmp(60, 30, [](int x, int y) {
+    writeFile("short.bmp", makeBmp(60, 30, [](int x, int y) {
                   return Rgb{static_cast<std::uint8_t>(50 + 60 * (x / 20)), static_cast<std::uint8_t>(y < 20 ? 10 : 200),
                              10};
               }));
     int cells[8];
     std::fill(std::begin(cells), std::end(cells), 7);
-    ASSERT_EQ(SliceGraphFile("part.bmp", 8, 3, 2, 20, 20, cells, 0), 0);
+    ASSERT_EQ(SliceGraphFile("short.bmp", 8, 3, 2, 20, 20, cells, 0), 0);
     for (int n = 0; n < 3; ++n) EXPECT_GE(cells[n], 0) << "cell " << n;
     for (int n = 3; n < 8; ++n) EXPECT_EQ(cells[n], -1) << "cell " << n;
-    EXPECT_NE(log().find("part.bmp"), std::string::npos);
+    EXPECT_NE(log().find("short.bmp"), std::string::npos);
 
     // Row by row: cell 2 is the third of the top row.
     ASSERT_EQ(EraseDrawTarget(), 0);
@@ -193,7 +194,7 @@ TEST_F(Window, SlicesRowByRowAndLeavesMissingCellsEmpty) {
 
     // Bad cell sizes fail and leave every handle empty.
     std::fill(std::begin(cells), std::end(cells), 7);
-    EXPECT_EQ(SliceGraphFile("part.bmp", 8, 0, 2, 20, 20, cells, 0), -1);
+    EXPECT_EQ(SliceGraphFile("short.bmp", 8, 0, 2, 20, 20, cells, 0), -1);
     for (int n = 0; n < 8; ++n) EXPECT_EQ(cells[n], -1);
 }
 
