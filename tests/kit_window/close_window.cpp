@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 2;
     const Window window = findByName(display, DefaultRootWindow(display), argv[1]);
-    if (window == 0) return 1;
+    if (window == 0) {
+        XCloseDisplay(display);
+        return 1;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -374,10 +374,7 @@ Image grabWindow(const WindowInfo& window, const std::string& display) {
 }
 
 int closeWindow(const std::string& caption) {
-    // Asked again and again while the window does not exist yet; the tool's
-    // leak checks (in the sanitizer run) are not what is tested here.
-    return kitwin::run("ASAN_OPTIONS=detect_leaks=0 " +
-                       xCommand(std::string(CLOSE_WINDOW) + " " + kitwin::quote(caption)));
+    return kitwin::run(xCommand(std::string(CLOSE_WINDOW) + " " + kitwin::quote(caption)));
 }
 
 int xdotool(const std::string& arguments, const std::string& display) {
