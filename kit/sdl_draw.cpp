@@ -79,28 +79,32 @@ Graph* findGraph(State& kit, int handle) {
     return &kit.graphs[static_cast<std::size_t>(index)];
 }
 
-int addGraph(State& kit, std::shared_ptr<SDL_Texture> texture, const SDL_Rect& source) {
+int addGraph(State& kit, std::shared_ptr<SDL_Texture> texture, const SDL_Rect& source, Coverage coverage) {
     if (kit.graphs.size() >= static_cast<std::size_t>(kHandleRange)) return -1;
-    kit.graphs.push_back(Graph{std::move(texture), source});
+    kit.graphs.push_back(Graph{std::move(texture), source, coverage});
     return kGraphHandleBase + static_cast<int>(kit.graphs.size()) - 1;
 }
 
-// Loads an image file as a texture with black made transparent.
-std::shared_ptr<SDL_Texture> loadImage(State& kit, const char* operation, const char* file, int& width,
-                                       int& height) {
+// An image file's pixels, with black made transparent, and its texture.
+struct LoadedImage {
+    SurfacePtr pixels;
+    std::shared_ptr<SDL_Texture> texture;
+};
+
+LoadedImage loadImage(State& kit, const char* operation, const char* file) {
     if (file == nullptr) {
         logLine("%s: no file name", operation);
-        return nullptr;
+        return {};
     }
     SurfacePtr loaded(IMG_Load(file));
     if (!loaded) {
         logLine("%s: \"%s\" did not load: %s", operation, file, IMG_GetError());
-        return nullptr;
+        return {};
     }
     SurfacePtr pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!pixels) {
         logLine("%s: \"%s\" could not be converted: %s", operation, file, SDL_GetError());
-        return nullptr;
+        return {};
     }
     // Black is the transparent colour, whatever the file's own format.
     SDL_LockSurface(pixels.get());
@@ -115,12 +119,26 @@ std::shared_ptr<SDL_Texture> loadImage(State& kit, const char* operation, const 
     SDL_Texture* texture = SDL_CreateTextureFromSurface(kit.renderer.get(), pixels.get());
     if (texture == nullptr) {
         logLine("%s: \"%s\" could not be made drawable: %s", operation, file, SDL_GetError());
-        return nullptr;
+        return {};
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    width = pixels->w;
-    height = pixels->h;
-    return std::shared_ptr<SDL_Texture>(texture, TextureDeleter{});
+    return {std::move(pixels), std::shared_ptr<SDL_Texture>(texture, TextureDeleter{})};
+}
+
+// Whether a rectangle of the loaded pixels is all transparent, all opaque or
+// a mixture.
+Coverage coverageOf(const SDL_Surface& pixels, const SDL_Rect& area) {
+    bool anyClear = false;
+    bool anyOpaque = false;
+    for (int row = area.y; row < area.y + area.h; ++row) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(pixels.pixels) +
+                                                                  static_cast<std::ptrdiff_t>(row) * pixels.pitch);
+        for (int column = area.x; column < area.x + area.w; ++column) {
+            (line[column] == 0 ? anyClear : anyOpaque) = true;
+        }
+    }
+    if (!anyOpaque) return Coverage::Blank;
+    return anyClear ? Coverage::Mixed : Coverage::Solid;
 }
 
 // Opens the font fontconfig picks for a family name.  The name is kept even
@@ -292,11 +310,10 @@ int EraseDrawTarget() {
 int OpenGraphFile(const char* file, int /*flags*/) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    int width = 0;
-    int height = 0;
-    auto texture = kit::loadImage(*kit, "OpenGraphFile", file, width, height);
-    if (!texture) return -1;
-    const int handle = kit::addGraph(*kit, std::move(texture), SDL_Rect{0, 0, width, height});
+    kit::LoadedImage image = kit::loadImage(*kit, "OpenGraphFile", file);
+    if (!image.texture) return -1;
+    const SDL_Rect whole{0, 0, image.pixels->w, image.pixels->h};
+    const int handle = kit::addGraph(*kit, std::move(image.texture), whole, kit::coverageOf(*image.pixels, whole));
     if (handle < 0) kit::logLine("OpenGraphFile: \"%s\": too many images", file);
     return handle;
 }
@@ -311,10 +328,10 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
                      across, down, cellWidth, cellHeight);
         return -1;
     }
-    int width = 0;
-    int height = 0;
-    auto texture = kit::loadImage(*kit, "SliceGraphFile", file, width, height);
-    if (!texture) return -1;
+    kit::LoadedImage image = kit::loadImage(*kit, "SliceGraphFile", file);
+    if (!image.texture) return -1;
+    const int width = image.pixels->w;
+    const int height = image.pixels->h;
     int missing = 0;
     for (int n = 0; n < count; ++n) {
         const int row = n / across;
@@ -325,7 +342,7 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
             ++missing;
             continue;
         }
-        handles[n] = kit::addGraph(*kit, texture, cell);
+        handles[n] = kit::addGraph(*kit, image.texture, cell, kit::coverageOf(*image.pixels, cell));
     }
     if (missing > 0) {
         kit::logLine("SliceGraphFile: \"%s\" (%dx%d) lacks %d of %d cells", file, width, height, missing,
@@ -339,7 +356,10 @@ int BlitGraph(int x, int y, int handle, int transparent) {
     if (kit == nullptr) return -1;
     kit::Graph* graph = kit::findGraph(*kit, handle);
     if (graph == nullptr) return -1;
-    SDL_SetTextureBlendMode(graph->texture.get(), transparent != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const bool keyed = transparent != 0;
+    if (keyed && graph->coverage == kit::Coverage::Blank) return 0;  // nothing would show
+    const bool blend = keyed && graph->coverage == kit::Coverage::Mixed;
+    SDL_SetTextureBlendMode(graph->texture.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     const SDL_Rect place{x, y, graph->source.w, graph->source.h};
     return SDL_RenderCopy(kit->renderer.get(), graph->texture.get(), &graph->source, &place) == 0 ? 0 : -1;
 }

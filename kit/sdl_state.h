@@ -90,9 +90,16 @@ private:
 std::string instanceSocketName(const std::string& caption);
 
 // A loaded image or one cell of a sliced sheet.
+// What a drawn image holds once black is made transparent.  Most cells of a
+// tile sheet are wholly one or the other; knowing it lets a blit skip the
+// blank ones and copy the solid ones without blending, which is most of the
+// cost of drawing a frame in software.
+enum class Coverage { Blank, Solid, Mixed };
+
 struct Graph {
     std::shared_ptr<SDL_Texture> texture;
     SDL_Rect source{};
+    Coverage coverage = Coverage::Mixed;
 };
 
 // A sound with its own run of mixer channels, played in turn.
