@@ -424,6 +424,13 @@ std::unique_ptr<State> start() {
     logLine("video driver %s", driver);
     watchDisplayConnection();
 
+    // A desktop that cannot hold the whole 640x480 picture cannot show the game.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < kWidth || desktop.h < kHeight)) {
+        logLine("StartKit: the desktop (%dx%d) is smaller than %dx%d", desktop.w, desktop.h, kWidth, kHeight);
+        return nullptr;
+    }
+
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (!gWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     kit->window.reset(SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED,
