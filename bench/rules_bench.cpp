@@ -6,46 +6,10 @@
 #include <cstdint>
 
 #include "game.h"
+#include "game_frame.h"
+#include "sweeping_wall_bump.h"
 
 namespace {
-
-void ruleSteps() {
-    floorAndRampEntryCheck();
-    rampMotionStep();
-    walkingStep();
-    fallingStep();
-    wallBumpStep();
-    rampBlockingStep();
-    heroHitStep();
-    hitSoundStep();
-}
-
-// The bump rule visiting every row, column and slot.
-void sweepingWallBump() {
-    for (rowIndex = 0; rowIndex < Build::boardRows; ++rowIndex) {
-        for (colIndex = 0; colIndex < boardColumns; ++colIndex) {
-            for (objIndex = 0; objIndex < slotCount; ++objIndex) {
-                const int32_t s = objIndex, r = rowIndex, k = colIndex;
-                if (objFall[s] != 0 || int64_t{objY[s]} != int64_t{cellSize} * r) continue;
-                const int64_t x = objX[s];
-                const bool right = objDir[s] == 0;
-                int32_t t;
-                if (right) {
-                    if (!(20 * k + bumpNear < x + 20 && x + 20 < 20 * k + bumpFar)) continue;
-                    t = cellAt(r, k);
-                } else {
-                    if (!(20 * k - bumpFar < x && x < 20 * k)) continue;
-                    t = cellAt(r, k - 1);
-                }
-                if (isPassable(t)) continue;
-                if (objKind[s] == KindHero && t == TileGoal) objKind[s] = KindHeroHome;
-                if (right && t == TileRampUpRight && objSlashState[s] == 0) objSlashState[s] = 1;
-                if (!right && t == TileRampUpLeft && objSlashState[s] == 0) objBackslashState[s] = -1;
-                if (t != TileRampUpLeft && t != TileRampUpRight) objDir[s] = right ? 1 : 0;
-            }
-        }
-    }
-}
 
 void releaseLevel() {
     resetModuleForTest();
@@ -81,7 +45,7 @@ void crowdedLevel() {
 void BM_RuleSteps_ReleaseLevel(benchmark::State& state) {
     releaseLevel();
     for (auto _ : state) {
-        ruleSteps();
+        bench::ruleSteps();
         benchmark::ClobberMemory();
     }
 }
@@ -90,7 +54,7 @@ BENCHMARK(BM_RuleSteps_ReleaseLevel);
 void BM_RuleSteps_201Walkers(benchmark::State& state) {
     crowdedLevel();
     for (auto _ : state) {
-        ruleSteps();
+        bench::ruleSteps();
         benchmark::ClobberMemory();
     }
 }
