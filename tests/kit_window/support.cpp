@@ -151,9 +151,13 @@ std::string quote(const std::string& text) {
 }
 
 WindowInfo findWindow(const std::string& caption) {
-    WindowInfo info;
     std::string text;
-    if (run("xwininfo -name " + quote(caption) + " 2>/dev/null", &text) != 0) return info;
+    if (run("xwininfo -name " + quote(caption) + " 2>/dev/null", &text) != 0) return WindowInfo{};
+    return parseWindowInfo(text);
+}
+
+WindowInfo parseWindowInfo(const std::string& text) {
+    WindowInfo info;
     const auto number = [&](const std::string& label) {
         const auto at = text.find(label);
         return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());

@@ -42,6 +42,8 @@ struct WindowInfo {
     int height = 0;
 };
 WindowInfo findWindow(const std::string& caption);
+// The window described by what `xwininfo -name CAPTION` printed.
+WindowInfo parseWindowInfo(const std::string& xwininfoOutput);
 
 struct Screenshot {
     int width = 0;

@@ -327,25 +327,12 @@ std::string xCommand(const std::string& tool, const std::string& display) {
 namespace {
 
 WindowInfo findViewable(const std::string& caption, const std::string& display) {
-    WindowInfo info;
     std::string text;
     if (kitwin::run(xCommand("xwininfo -name " + kitwin::quote(caption) + " 2>/dev/null", display), &text) != 0) {
-        return info;
+        return WindowInfo{};
     }
-    if (text.find("Map State: IsViewable") == std::string::npos) return info;
-    const auto number = [&](const std::string& label) {
-        const auto at = text.find(label);
-        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
-    };
-    const auto idAt = text.find("Window id: ");
-    if (idAt == std::string::npos) return info;
-    std::istringstream(text.substr(idAt + 11)) >> info.id;
-    info.x = number("Absolute upper-left X:");
-    info.y = number("Absolute upper-left Y:");
-    info.width = number("Width:");
-    info.height = number("Height:");
-    info.found = true;
-    return info;
+    if (text.find("Map State: IsViewable") == std::string::npos) return WindowInfo{};
+    return kitwin::parseWindowInfo(text);
 }
 
 }  // namespace
