@@ -6,6 +6,8 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace kit {
@@ -32,6 +34,7 @@ const CachedText* TextCache::insert(const std::string& key, CachedText text) {
 void TextCache::clear() {
     entries_.clear();
     order_.clear();
+    ++generation_;
 }
 
 namespace {
@@ -63,6 +66,15 @@ constexpr const char* kFontAliases = R"(<?xml version="1.0"?>
   </alias>
 </fontconfig>
 )";
+
+// Folds a value into a 64-bit hash.
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+    value += 0x9e3779b97f4a7c15ULL;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+    value ^= value >> 31;
+    return (hash ^ value) * 0x100000001b3ULL;
+}
 
 // Until the game names a face, text uses the desktop's plain sans font.
 constexpr const char* kDefaultFace = "sans-serif";
@@ -237,7 +249,7 @@ const CachedText* renderText(State& kit, const char* operation, const char* text
         }
     }
     CachedText made;
-    made.texture.reset(SDL_CreateTextureFromSurface(kit.renderer.get(), surface.get()));
+    made.texture.reset(SDL_CreateTextureFromSurface(kit.renderer.get(), surface.get()), TextureDeleter{});
     if (!made.texture) {
         logLine("%s: \"%s\" could not be made drawable: %s", operation, text, SDL_GetError());
         return nullptr;
@@ -257,11 +269,96 @@ int drawText(const char* operation, int x, int y, const char* text, int color, b
     if (text[0] == '\0') return 0;
     const CachedText* rendered = renderText(*kit, operation, text, color, edged, edgeColor);
     if (rendered == nullptr) return -1;
-    const SDL_Rect place{x - rendered->offset, y - rendered->offset, rendered->width, rendered->height};
-    return SDL_RenderCopy(kit->renderer.get(), rendered->texture.get(), nullptr, &place) == 0 ? 0 : -1;
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Copy;
+    command.texture = rendered->texture.get();
+    command.keep = rendered->texture;
+    command.source = SDL_Rect{0, 0, rendered->width, rendered->height};
+    command.place = SDL_Rect{x - rendered->offset, y - rendered->offset, rendered->width, rendered->height};
+    command.blend = true;
+    command.id = mix(mix(mix(mix(3, std::hash<std::string_view>{}(text)), static_cast<std::uint64_t>(color)),
+                         edged ? static_cast<std::uint64_t>(edgeColor) + 1 : 0),
+                     mix(mix(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)),
+                         kit->texts.generation()));
+    kit->frame.commands.push_back(std::move(command));
+    return 0;
+}
+
+void run(SDL_Renderer* renderer, const DrawCommand& command) {
+    if (command.kind == DrawCommand::Kind::Fill) {
+        // Unlike RenderClear, a filled rectangle keeps to the clip.
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer, nullptr);
+        return;
+    }
+    SDL_SetTextureBlendMode(command.texture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, command.texture, &command.source, &command.place);
+}
+
+// The screen cells a command touches: columns [k0, k1) and rows [r0, r1).
+struct CellSpan {
+    int k0, k1, r0, r1;
+    bool empty() const { return k0 >= k1 || r0 >= r1; }
+};
+
+CellSpan cellsOf(const DrawCommand& command) {
+    constexpr int cell = FrameDiff::kCell;
+    if (command.kind == DrawCommand::Kind::Fill) return {0, FrameDiff::kColumns, 0, FrameDiff::kRows};
+    const SDL_Rect& p = command.place;
+    const int left = SDL_max(p.x, 0), top = SDL_max(p.y, 0);
+    const int right = SDL_min(p.x + p.w, FrameDiff::kColumns * cell);
+    const int bottom = SDL_min(p.y + p.h, FrameDiff::kRows * cell);
+    if (left >= right || top >= bottom) return {0, 0, 0, 0};
+    return {left / cell, (right + cell - 1) / cell, top / cell, (bottom + cell - 1) / cell};
 }
 
 }  // namespace
+
+void drawFrame(State& kit) {
+    FrameDiff& frame = kit.frame;
+    SDL_Renderer* renderer = kit.renderer.get();
+    const bool erased = !frame.commands.empty() && frame.commands.front().kind == DrawCommand::Kind::Fill;
+
+    // What each cell shows once this frame is drawn.
+    std::fill(frame.drawing.begin(), frame.drawing.end(), 0);
+    for (const DrawCommand& command : frame.commands) {
+        const CellSpan span = cellsOf(command);
+        for (int r = span.r0; r < span.r1; ++r) {
+            for (int k = span.k0; k < span.k1; ++k) {
+                std::uint64_t& hash = frame.drawing[static_cast<std::size_t>(r * FrameDiff::kColumns + k)];
+                hash = mix(hash, command.id);
+            }
+        }
+    }
+
+    if (!erased || !frame.enabled || !frame.shownValid) {
+        // Everything, as it comes.
+        for (const DrawCommand& command : frame.commands) run(renderer, command);
+    } else {
+        // Only the cells whose operations changed, each clipped to its cell,
+        // the operations in their order.
+        constexpr int cell = FrameDiff::kCell;
+        for (const DrawCommand& command : frame.commands) {
+            const CellSpan span = cellsOf(command);
+            for (int r = span.r0; r < span.r1; ++r) {
+                for (int k = span.k0; k < span.k1; ++k) {
+                    const auto at = static_cast<std::size_t>(r * FrameDiff::kColumns + k);
+                    if (frame.drawing[at] == frame.shown[at]) continue;
+                    const SDL_Rect clip{k * cell, r * cell, cell, cell};
+                    SDL_RenderSetClipRect(renderer, &clip);
+                    run(renderer, command);
+                }
+            }
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+    // A frame that does not erase first draws over what was there, so what
+    // a cell shows is known again only after an erasing frame.
+    frame.shown.swap(frame.drawing);
+    frame.shownValid = erased;
+    frame.commands.clear();
+}
 
 void startText(State& kit) {
     if (TTF_Init() != 0) {
@@ -297,14 +394,17 @@ int SelectDrawTarget(int target) {
         kit::logLine("SelectDrawTarget: unknown target %d", target);
         return -1;
     }
+    kit->frame.shownValid = false;
     return SDL_SetRenderTarget(kit->renderer.get(), nullptr) == 0 ? 0 : -1;
 }
 
 int EraseDrawTarget() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    SDL_SetRenderDrawColor(kit->renderer.get(), 0, 0, 0, 255);
-    return SDL_RenderClear(kit->renderer.get()) == 0 ? 0 : -1;
+    // Erasing drops whatever was queued before: none of it would show.
+    kit->frame.commands.clear();
+    kit->frame.commands.push_back(kit::DrawCommand{});
+    return 0;
 }
 
 int OpenGraphFile(const char* file, int /*flags*/) {
@@ -358,15 +458,22 @@ int BlitGraph(int x, int y, int handle, int transparent) {
     if (graph == nullptr) return -1;
     const bool keyed = transparent != 0;
     if (keyed && graph->coverage == kit::Coverage::Blank) return 0;  // nothing would show
-    const bool blend = keyed && graph->coverage == kit::Coverage::Mixed;
-    SDL_SetTextureBlendMode(graph->texture.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    const SDL_Rect place{x, y, graph->source.w, graph->source.h};
-    return SDL_RenderCopy(kit->renderer.get(), graph->texture.get(), &graph->source, &place) == 0 ? 0 : -1;
+    kit::DrawCommand command;
+    command.kind = kit::DrawCommand::Kind::Copy;
+    command.texture = graph->texture.get();
+    command.source = graph->source;
+    command.place = SDL_Rect{x, y, graph->source.w, graph->source.h};
+    command.blend = keyed && graph->coverage == kit::Coverage::Mixed;
+    command.id = kit::mix(kit::mix(kit::mix(1, static_cast<std::uint64_t>(handle)), static_cast<std::uint64_t>(command.blend)),
+                          kit::mix(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
+    kit->frame.commands.push_back(std::move(command));
+    return 0;
 }
 
 int PresentFrame() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
+    kit::drawFrame(*kit);
     SDL_RenderPresent(kit->renderer.get());
     return 0;
 }

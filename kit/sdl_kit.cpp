@@ -128,6 +128,12 @@ InstanceGuard::Result InstanceGuard::take(const std::string& caption, std::strin
 // --- events ---
 
 void handleEvent(State& kit, const SDL_Event& event) {
+    // After anything that may have touched the window's pixels, the next
+    // frame is drawn whole.
+    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+        event.type == SDL_RENDER_DEVICE_RESET) {
+        kit.frame.shownValid = false;
+    }
     bool closing = false;
     if (event.type == SDL_QUIT) {
         closing = true;
@@ -455,6 +461,7 @@ std::unique_ptr<State> start() {
         kit->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         logLine("renderer %s, %s", info.name, kit->vsync ? "vsync" : "no vsync");
     }
+    kit->frame.enabled = gWindowed;
     if (!gWindowed && SDL_RenderSetLogicalSize(kit->renderer.get(), kWidth, kHeight) != 0) {
         logLine("StartKit: cannot scale 640x480 to the screen: %s", SDL_GetError());
     }

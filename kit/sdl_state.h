@@ -112,7 +112,7 @@ struct Sound {
 
 // A rendered text kept for reuse while it stays on screen.
 struct CachedText {
-    TexturePtr texture;
+    std::shared_ptr<SDL_Texture> texture;  // shared with the frame that draws it
     int width = 0;
     int height = 0;
     int offset = 0;   // how far the edge reaches out left and up
@@ -127,8 +127,12 @@ public:
     const CachedText* insert(const std::string& key, CachedText text);
     void clear();
     std::size_t size() const { return entries_.size(); }
+    // Goes up whenever the cache is emptied (the font changed), so that a
+    // text drawn before and after can be told apart.
+    std::uint64_t generation() const { return generation_; }
 
 private:
+    std::uint64_t generation_ = 0;
     using Entry = std::pair<std::string, CachedText>;
     std::list<Entry> order_;   // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
@@ -139,6 +143,35 @@ private:
 constexpr int kGraphHandleBase = 0x100000;
 constexpr int kSoundHandleBase = 0x200000;
 constexpr int kHandleRange = 0x100000;
+
+// One drawing operation of the frame being drawn.  Drawing waits until the
+// frame is shown: only then is it known which parts of the screen differ
+// from the last frame shown.
+struct DrawCommand {
+    enum class Kind { Fill, Copy };
+    Kind kind = Kind::Fill;
+    SDL_Texture* texture = nullptr;
+    std::shared_ptr<SDL_Texture> keep;  // a text's texture, held until drawn
+    SDL_Rect source{};
+    SDL_Rect place{};
+    bool blend = false;
+    std::uint64_t id = 0;  // equal ids draw equal pixels
+};
+
+// The frame being drawn and what each 20x20 cell of the screen showed when
+// the last frame was shown.  A frame that starts by erasing the whole target
+// and draws, cell by cell, the same operations as the last one leaves those
+// cells as they are, so only the cells that differ are drawn again.
+struct FrameDiff {
+    static constexpr int kCell = 20;
+    static constexpr int kColumns = 640 / kCell;
+    static constexpr int kRows = 480 / kCell;
+    std::vector<DrawCommand> commands;
+    std::vector<std::uint64_t> shown = std::vector<std::uint64_t>(kColumns * kRows);
+    std::vector<std::uint64_t> drawing = std::vector<std::uint64_t>(kColumns * kRows);
+    bool shownValid = false;  // false: draw everything next time
+    bool enabled = true;      // off when the picture is scaled to a full screen
+};
 
 struct State {
     // Destroyed bottom to top: everything made through a library goes before
@@ -178,6 +211,9 @@ struct State {
     FontPtr edgeFont;
     TextCache texts;
 
+    // Holds texture references: must go before the renderer.
+    FrameDiff frame;
+
     // Counters for the kit's own tests.
     long fontOpens = 0;
     long textRenders = 0;
@@ -194,6 +230,9 @@ void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Event handling shared by the pump, the waits and the inactive wait.
 void handleEvent(State& kit, const SDL_Event& event);
 void pumpEvents(State& kit);
+
+// Draws the queued operations of the frame, as little of them as it can.
+void drawFrame(State& kit);
 
 // The pieces of StartKit and ShutdownKit that live with their operations.
 void startText(State& kit);

@@ -89,6 +89,65 @@ TEST_F(Window, BlitsSpritesWithBlackTransparentOverTheBackground) {
     for (const Sample& s : samples) EXPECT_EQ(at(s.x, s.y), s.expected) << s.what;
 }
 
+// Frames redraw only the cells that changed since the last frame shown; the
+// picture must be the same as if everything had been drawn.
+TEST_F(Window, MovingSpritesLeaveNoTrailAndFramesThatDoNotEraseAddUp) {
+    const auto gradient = [](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(20 + x % 200), static_cast<std::uint8_t>(30 + y % 200), 90};
+    };
+    writeFile("back.bmp", makeBmp(640, 480, gradient));
+    writeFile("sheet.bmp", makeBmp(40, 20, [](int x, int y) { return plusSprite(x % 20, y, x < 20 ? kRed : kGreen); }));
+    ASSERT_EQ(SelectDrawTarget(kBackBuffer), 0);
+    const int back = OpenGraphFile("back.bmp", 0);
+    int cells[2] = {-1, -1};
+    ASSERT_EQ(SliceGraphFile("sheet.bmp", 2, 2, 1, 20, 20, cells, 0), 0);
+    ASSERT_GE(back, 0);
+
+    // A red plus walking right 3 pixels a frame, a green one that stays, and
+    // a frame counter.
+    for (int frame = 0; frame < 30; ++frame) {
+        ASSERT_EQ(EraseDrawTarget(), 0);
+        BlitGraph(0, 0, back, 1);
+        BlitGraph(100 + 3 * frame, 200, cells[0], 1);
+        BlitGraph(300, 300, cells[1], 1);
+        PrintFormattedText(0, 0, PackColor(255, 255, 255), "%d", frame);
+        ASSERT_EQ(PresentFrame(), 0);
+        ASSERT_EQ(ProcessMessage(), 0);
+    }
+    const WindowInfo window = findWindow(caption_);
+    ASSERT_TRUE(window.found);
+    Screenshot shot = takeScreenshot();
+    ASSERT_GT(shot.width, 0);
+    // Every pixel below the counter: background, or a plus where one stands now.
+    int wrong = 0;
+    for (int y = 40; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            Rgb expected = gradient(x, y);
+            if (x >= 187 && x < 207 && y >= 200 && y < 220) {
+                const Rgb c = plusSprite(x - 187, y - 200, kRed);
+                if (!(c == kBlack)) expected = c;
+            }
+            if (x >= 300 && x < 320 && y >= 300 && y < 320) {
+                const Rgb c = plusSprite(x - 300, y - 300, kGreen);
+                if (!(c == kBlack)) expected = c;
+            }
+            if (!(shot.at(window.x + x, window.y + y) == expected)) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels that differ from a full redraw";
+
+    // Without an erase, a frame draws over the last one.
+    BlitGraph(400, 100, cells[1], 1);
+    ASSERT_EQ(PresentFrame(), 0);
+    BlitGraph(440, 100, cells[1], 1);
+    ASSERT_EQ(PresentFrame(), 0);
+    ASSERT_EQ(ProcessMessage(), 0);
+    shot = takeScreenshot();
+    EXPECT_EQ(shot.at(window.x + 410, window.y + 110), kGreen);
+    EXPECT_EQ(shot.at(window.x + 450, window.y + 110), kGreen);
+    EXPECT_EQ(shot.at(window.x + 197, window.y + 210), kRed) << "the rest stays";
+}
+
 // Counts pixels close to a colour in a rectangle of the window.
 int countNear(const Screenshot& shot, const WindowInfo& window, int x0, int y0, int w, int h, Rgb colour) {
     int count = 0;
