@@ -13,57 +13,23 @@
 #include <vector>
 
 #include "game.h"
+#include "fake_files.h"
 #include "game_run.h"
 
 namespace {
 
 using scripted::FrameInput;
-using Board = std::array<int32_t, Build::boardSize>;
-
-Board boardNow() {
-    Board b{};
-    std::copy(std::begin(board), std::end(board), b.begin());
-    return b;
-}
-
 Board levelBoard() {
     Board b{};
     std::copy(std::begin(ReleaseRules::level), std::end(ReleaseRules::level), b.begin());
     return b;
 }
 
-// The cursor in the middle of screen cell (r, k), button up or held.
-FrameInput over(int r, int k) {
-    FrameInput in;
-    in.x = k * cellSize + 10;
-    in.y = r * cellSize + 10;
-    return in;
-}
-FrameInput held(int r, int k) {
-    FrameInput in = over(r, k);
-    in.buttons = 1;
-    return in;
-}
+// The cursor in the middle of screen cell (r, k), the button held.
+FrameInput held(int r, int k) { return over(r, k, 1); }
 FrameInput withSpace(FrameInput in) {
     in.space = true;
     return in;
-}
-
-std::string le32(uint32_t v) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; i++)
-        out[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFFu);
-    return out;
-}
-
-// Just enough of a BMP for the scripted kit to load it at that size.
-std::string bmpHeader(uint32_t width, uint32_t height) {
-    std::string data(26, '\0');
-    data[0] = 'B';
-    data[1] = 'M';
-    data.replace(18, 4, le32(width));
-    data.replace(22, 4, le32(height));
-    return data;
 }
 
 // A run with a loadable click sound and sprite sheet, so that clicks can be

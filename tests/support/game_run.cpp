@@ -1,6 +1,8 @@
 #include "game_run.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <fstream>
 
 #include "game.h"
@@ -71,4 +73,19 @@ void placeObject(int s, int kind, int x, int y, int dir) {
     objY[s] = y;
     objDir[s] = dir;
     objPhase[s] = objFall[s] = objSlashState[s] = objBob[s] = objBackslashState[s] = 0;
+}
+
+Board boardNow() {
+    Board now{};
+    std::copy(std::begin(board), std::end(board), now.begin());
+    return now;
+}
+
+scripted::FrameInput over(int r, int k, int buttons, bool space) {
+    scripted::FrameInput in;
+    in.x = k * cellSize + 10;
+    in.y = r * cellSize + 10;
+    in.buttons = buttons;
+    in.space = space;
+    return in;
 }

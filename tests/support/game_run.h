@@ -3,11 +3,14 @@
 // level before the first frame and look at the state after every frame.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game.h"
 #include "scripted_kit.h"
 
 struct GameRun {
@@ -47,3 +50,10 @@ void setCell(int r, int k, int code);
 void fillCells(int r0, int k0, int r1, int k1, int code);
 // Puts an object in slot s with its movement fields at rest.
 void placeObject(int s, int kind, int x, int y, int dir);
+
+// The board as it stands now.
+using Board = std::array<int32_t, Build::boardSize>;
+Board boardNow();
+
+// Input with the cursor in the middle of screen cell (r, k).
+scripted::FrameInput over(int r, int k, int buttons = 0, bool space = false);

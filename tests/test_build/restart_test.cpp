@@ -14,18 +14,6 @@
 namespace {
 
 using scripted::FrameInput;
-using Board = std::array<int32_t, Build::boardSize>;
-
-Board boardNow() {
-    Board b{};
-    std::copy(std::begin(board), std::end(board), b.begin());
-    return b;
-}
-
-FrameInput over(int r, int k, int buttons = 0, bool space = false) {
-    return FrameInput{k * cellSize + 10, r * cellSize + 10, buttons, space, false};
-}
-
 TEST(TestBuildRestart, KeepsRampMovesButRebuildsPositionsAndFalls) {
     GameRun run;
     std::map<int, std::array<int32_t, 9>> slot;
