@@ -40,14 +40,14 @@ int32_t textColor = 0;
 int32_t sprites[Build::sheetCells];
 
 namespace {
-// Every sheet handle reads -1 until the sheet has loaded, and fallStep is
-// known before the entry function runs.
-struct ModuleInitialiser {
-    ModuleInitialiser() {
-        for (int32_t& handle : sprites) handle = -1;
-        initFallStep();
-    }
-} moduleInitialiser;
+// Runs before the entry function: every sheet handle reads -1 until the
+// sheet has loaded, and fallStep is known.
+bool initialiseModule() {
+    for (int32_t& handle : sprites) handle = -1;
+    initFallStep();
+    return true;
+}
+[[maybe_unused]] const bool moduleInitialised = initialiseModule();
 }  // namespace
 
 void initFallStep() { fallStep = cellSize / fallFrames; }
