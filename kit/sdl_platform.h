@@ -15,7 +15,6 @@ struct KitCounters {
     int voicesPlaying;    // sound voices playing now
     int musicPlaying;     // 1 while a tune plays
     int audioDummy;       // 1 when no sound device was found and output goes nowhere
-    int vsync;            // 1 when presenting waits for the retrace
 };
 
 // 0 and fills *counters while the kit runs, else -1.

@@ -1,11 +1,14 @@
 // The SDL2 kit: sound effects and music.
+#include "asset_checks.h"
 #include "kit.h"
 #include "sdl_state.h"
 
+#include <glob.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <utility>
-
-#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -17,6 +20,32 @@ constexpr int kMaxVoices = 32;
 // playing for seconds after it has ended.
 constexpr const char* kTimidityConfig = "/etc/timidity/freepats.cfg";
 
+// Sound servers and cards that are there to be asked.  Asking ALSA for a
+// card that does not exist fills the terminal with its complaints, so a
+// machine without one is not asked.
+bool anyFileMatches(const std::string& pattern) {
+    glob_t found{};
+    const bool any = glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any;
+}
+
+// The audio drivers to try, in SDL's own order, leaving out those with
+// nothing to talk to; empty when SDL_AUDIODRIVER already decides.
+std::string audioDrivers() {
+    if (std::getenv("SDL_AUDIODRIVER") != nullptr) return "";
+    std::string drivers;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = runtime != nullptr ? runtime : "";
+    if (std::getenv("PULSE_SERVER") != nullptr || (!folder.empty() && access((folder + "/pulse/native").c_str(), F_OK) == 0)) {
+        drivers += "pulseaudio,";
+    }
+    if (!folder.empty() && anyFileMatches(folder + "/pipewire-*")) drivers += "pipewire,";
+    if (anyFileMatches("/dev/snd/pcmC*")) drivers += "alsa,";
+    if (anyFileMatches("/dev/dsp*")) drivers += "dsp,";
+    return drivers.empty() ? "dummy" : drivers.substr(0, drivers.size() - 1);
+}
+
 bool openAudioDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -24,6 +53,14 @@ bool openAudioDevice() {
         return false;
     }
     return true;
+}
+
+MixerFormat mixerFormat() {
+    MixerFormat format;
+    Uint16 sampleFormat = AUDIO_S16SYS;
+    if (Mix_QuerySpec(&format.rate, &sampleFormat, &format.channels) == 0) return format;
+    format.bytesPerSample = SDL_AUDIO_BITSIZE(sampleFormat) / 8;
+    return format;
 }
 
 Sound* findSound(State& kit, int handle) {
@@ -44,12 +81,13 @@ void startSound(State& kit) {
         logLine("StartKit: %s is missing; MIDI music may stay silent", kTimidityConfig);
     }
     // A library format that fails to start only costs that format.
-    const int formats = MIX_INIT_MID | MIX_INIT_OGG;
-    if ((Mix_Init(formats) & formats) != formats) {
-        logLine("StartKit: MIDI or Ogg support missing: %s", Mix_GetError());
-    }
+    const int formats = MIX_INIT_MID;
+    if ((Mix_Init(formats) & formats) != formats) logLine("StartKit: MIDI support missing: %s", Mix_GetError());
     kit.mixerLibrary = Started(Mix_Quit);
 
+    const std::string drivers = audioDrivers();
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    if (drivers == "dummy") logLine("StartKit: no sound server or card; running silent");
     if (!openAudioDevice()) {
         // No sound card: mix into nothing so every sound call still works.
         logLine("StartKit: no sound device (%s); running silent", SDL_GetError());
@@ -75,6 +113,7 @@ void stopSound(State& kit) {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     kit.music.reset();
+    kit.musicBytes.clear();
     kit.sounds.clear();
 }
 
@@ -85,19 +124,25 @@ using kit::running;
 int OpenSoundFile(const char* file, int voices, int /*flags*/) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    if (file == nullptr) {
-        kit::logLine("OpenSoundFile: no file name");
-        return -1;
-    }
-    if (!kit->audioOpen) {
+    if (file != nullptr && !kit->audioOpen) {
         kit::logLine("OpenSoundFile: \"%s\": no sound", file);
         return -1;
     }
     if (voices < 1 || voices > kit::kMaxVoices) {
-        kit::logLine("OpenSoundFile: \"%s\": %d voices (1 to %d allowed)", file, voices, kit::kMaxVoices);
+        kit::logLine("OpenSoundFile: \"%s\": %d voices (1 to %d allowed)", file != nullptr ? file : "", voices,
+                     kit::kMaxVoices);
         return -1;
     }
-    kit::ChunkPtr chunk(Mix_LoadWAV(file));
+    std::vector<std::uint8_t> bytes;
+    if (!kit::readAsset("OpenSoundFile", file, kit::kMaxSoundFileBytes, bytes)) return -1;
+    // Only a WAV sound reaches the decoder, and only one that stays small
+    // once turned into the mixer's format.
+    const kit::SoundCheck check = kit::checkWave(bytes, kit::mixerFormat());
+    if (!check.ok) {
+        kit::refuseAsset("OpenSoundFile", file, check.why);
+        return -1;
+    }
+    kit::ChunkPtr chunk(Mix_LoadWAV_RW(kit::readFromMemory(bytes), 1));
     if (!chunk) {
         kit::logLine("OpenSoundFile: \"%s\" did not load: %s", file, Mix_GetError());
         return -1;
@@ -138,25 +183,33 @@ int StartMusicFile(const char* file, int once) {
     if (kit->audioOpen) {
         Mix_HaltMusic();
         kit->music.reset();
+        kit->musicBytes.clear();
     }
-    if (file == nullptr) {
-        kit::logLine("StartMusicFile: no file name");
+    if (file != nullptr && !kit->audioOpen) {
+        kit::logOnce("StartMusicFile: \"" + std::string(file) + "\": no sound");
         return -1;
     }
-    if (!kit->audioOpen) {
-        kit::logLine("StartMusicFile: \"%s\": no sound", file);
+    std::vector<std::uint8_t> bytes;
+    if (!kit::readAsset("StartMusicFile", file, kit::kMaxMusicFileBytes, bytes)) return -1;
+    // The synthesizer gets only a well-formed standard MIDI file of a
+    // sensible length: a broken one can keep it busy, eating memory, for
+    // as long as the length it claims.
+    const kit::MusicCheck check = kit::checkMidi(bytes);
+    if (!check.ok) {
+        kit::refuseAsset("StartMusicFile", file, check.why);
         return -1;
     }
-    kit::MusicPtr music(Mix_LoadMUS(file));
+    kit::MusicPtr music(Mix_LoadMUSType_RW(kit::readFromMemory(bytes), MUS_MID, 1));
     if (!music) {
-        kit::logLine("StartMusicFile: \"%s\" did not load: %s", file, Mix_GetError());
+        kit::logOnce("StartMusicFile: \"" + std::string(file) + "\" did not load: " + Mix_GetError());
         return -1;
     }
     if (Mix_PlayMusic(music.get(), once != 0 ? 1 : -1) != 0) {
-        kit::logLine("StartMusicFile: \"%s\" did not play: %s", file, Mix_GetError());
+        kit::logOnce("StartMusicFile: \"" + std::string(file) + "\" did not play: " + Mix_GetError());
         return -1;
     }
     kit->music = std::move(music);
+    kit->musicBytes = std::move(bytes);   // the tune plays from them
     return 0;
 }
 
@@ -166,6 +219,7 @@ int HaltMusic() {
     if (kit->audioOpen) {
         Mix_HaltMusic();
         kit->music.reset();
+        kit->musicBytes.clear();
     }
     return 0;
 }

@@ -67,27 +67,27 @@ private:
     void (*stop_)() = nullptr;
 };
 
-// One copy per caption: an abstract-namespace socket bound for as long as the
-// process lives (the kernel drops it with the process, however it ends).
+// One copy per caption on a desktop: the running copy owns an X selection
+// named after the user and the caption.  Only clients of the same display
+// see it, and the server lets it go the moment the owner's connection
+// closes, however the process ends.
 class InstanceGuard {
 public:
     InstanceGuard() = default;
-    InstanceGuard(InstanceGuard&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    InstanceGuard& operator=(InstanceGuard&& other) noexcept;
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
     ~InstanceGuard();
 
-    enum class Result { Taken, Busy, Failed };
-    // Takes the name for this caption; errorText says why on Failed.
+    enum class Result { Taken, Busy, NoDisplay, Failed };
+    // Takes the selection for this caption; errorText says why on failure.
     Result take(const std::string& caption, std::string& errorText);
 
 private:
-    int fd_ = -1;
+    void* display_ = nullptr;   // Display*, a connection of the guard's own
 };
 
-// Socket name for a caption: user and caption, hashed when too long.
-std::string instanceSocketName(const std::string& caption);
+// The selection's name for a caption: user and caption, hashed when long.
+std::string instanceSelectionName(const std::string& caption);
 
 // A loaded image or one cell of a sliced sheet.
 // What a drawn image holds once black is made transparent.  Most cells of a
@@ -190,7 +190,6 @@ struct State {
     void* x11Display = nullptr;      // Display*, kept opaque here
     unsigned long x11Window = 0;     // Window
 
-    bool vsync = false;
     bool closed = false;
     bool focused = true;
     int cursorShown = -1;
@@ -202,6 +201,7 @@ struct State {
     int mixerChannels = 0;
     std::vector<Sound> sounds;
     MusicPtr music;
+    std::vector<std::uint8_t> musicBytes;   // what `music` plays from
 
     std::string fontFace;             // as the game named it
     std::string fontFile;
@@ -222,26 +222,46 @@ struct State {
 // The running kit, or nullptr before StartKit and after ShutdownKit.
 State* running();
 
-// Log.txt in the working folder.
+// Log.txt in the working folder (sdl_log.cpp).  Lines are appended whole,
+// so two programs sharing the folder never cut into each other's lines.
 void openLog(bool fresh);
 void closeLog();
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Logs a line once per run: for a failure that the game repeats each frame.
+void logOnce(const std::string& line);
 
-// Event handling shared by the pump, the waits and the inactive wait.
+// Reading the asset files the game names (sdl_asset_files.cpp): the whole
+// of a regular file of at most maxBytes, or false after a line in the log.
+bool readAsset(const char* operation, const char* file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
+// A file whose bytes were read but failed their checks.
+void refuseAsset(const char* operation, const char* file, const std::string& why);
+// The bytes as a stream for SDL's loaders; they must outlive it.
+SDL_RWops* readFromMemory(const std::vector<std::uint8_t>& bytes);
+
+// Event handling shared by the pump, the waits and the inactive wait
+// (sdl_events.cpp).
 void handleEvent(State& kit, const SDL_Event& event);
 void pumpEvents(State& kit);
+void waitForEvents(State& kit, int milliseconds);
 
-// Draws the queued operations of the frame, as little of them as it can.
+// Draws the queued operations of the frame, as little of them as it can
+// (sdl_present.cpp).
 void drawFrame(State& kit);
+// Folds a value into a 64-bit hash: equal operations get equal ids.
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value);
 
 // The pieces of StartKit and ShutdownKit that live with their operations.
+void startImages(State& kit);
 void startText(State& kit);
 void startSound(State& kit);
 void stopSound(State& kit);
-// Ends the process with -1 when the display connection is lost (sdl_fatal.cpp).
-void watchDisplayConnection();
+void findX11Window(State& kit);
 
-// Window icon handed over by the platform start-up.
-const unsigned char* programIcon(std::size_t& size);
+// The display connection (sdl_display.cpp).  Installed before anything
+// connects: a lost display ends the process with -1 after a line in the
+// log; an X error on our own window means another program destroyed it,
+// which counts as the window closed.
+void watchDisplayConnection();
+bool windowDestroyedByOthers();
 
 }  // namespace kit

@@ -1,0 +1,76 @@
+// What the kit checks of an asset file before any library decodes it.
+//
+// The working folder may hold anything under an asset's name: a device, a
+// pipe, a huge file, an image in a format nobody asked for, a header that
+// promises gigabytes.  Each loader first reads the file through
+// readAssetFile, then checks its bytes here, and hands a decoder only what
+// passed: a small, well-formed file of the kind its name says.  The limits
+// are far above anything this game's own assets need and far below what
+// would hurt the machine.
+//
+// Nothing here touches SDL, so the checks are tested on plain bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// --- limits ---
+constexpr std::size_t kMaxImageFileBytes = 16u << 20;
+constexpr std::int64_t kMaxImageSide = 4096;
+constexpr std::int64_t kMaxImagePixels = 4 << 20;       // 16 MiB once decoded to 32 bits
+constexpr std::size_t kMaxSoundFileBytes = 16u << 20;
+constexpr std::int64_t kMaxDecodedSoundBytes = 16 << 20; // at the mixer's rate and format
+constexpr std::size_t kMaxMusicFileBytes = 1u << 20;
+// Well inside the synthesizer's 32-bit count of samples (13 hours at
+// 44.1 kHz), and far longer than any tune of a game.
+constexpr double kMaxMusicSeconds = 60.0 * 60.0;
+
+// Reads the whole of a regular file of at most maxBytes.  Never blocks and
+// never follows the name into anything but a regular file: a pipe, a
+// device or a folder is refused like a missing file.  On refusal, `why`
+// says why in a few words ("no such file", "not a regular file",
+// "larger than 16 MiB", ...).
+bool readAssetFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& why);
+
+// --- images: BMP, PNG and JPEG, told apart by their first bytes ---
+enum class ImageFormat { Bmp, Png, Jpeg };
+struct ImageCheck {
+    bool ok = false;
+    ImageFormat format = ImageFormat::Bmp;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::string why;
+};
+ImageCheck checkImage(Bytes file);
+
+// --- sounds: RIFF WAVE ---
+// What the mixer turns every sound into.
+struct MixerFormat {
+    int rate = 44100;
+    int channels = 2;
+    int bytesPerSample = 2;
+};
+struct SoundCheck {
+    bool ok = false;
+    std::int64_t decodedBytes = 0;   // at the mixer's format, an upper bound
+    std::string why;
+};
+SoundCheck checkWave(Bytes file, const MixerFormat& mixer);
+
+// --- music: standard MIDI files, formats 0 and 1 ---
+struct MusicCheck {
+    bool ok = false;
+    double seconds = 0;              // playing time, tempo changes included
+    std::string why;
+};
+MusicCheck checkMidi(Bytes file);
+
+}  // namespace kit

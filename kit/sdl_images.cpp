@@ -1,0 +1,178 @@
+// The SDL2 kit: images and sheets, read as the working folder holds them,
+// and drawn 1:1 with black as the transparent colour.
+#include "asset_checks.h"
+#include "kit.h"
+#include "sdl_state.h"
+
+#include <SDL_image.h>
+
+#include <utility>
+
+namespace kit {
+namespace {
+
+Graph* findGraph(State& kit, int handle) {
+    const int index = handle - kGraphHandleBase;
+    if (index < 0 || index >= static_cast<int>(kit.graphs.size())) return nullptr;
+    return &kit.graphs[static_cast<std::size_t>(index)];
+}
+
+int addGraph(State& kit, std::shared_ptr<SDL_Texture> texture, const SDL_Rect& source, Coverage coverage) {
+    if (kit.graphs.size() >= static_cast<std::size_t>(kHandleRange)) return -1;
+    kit.graphs.push_back(Graph{std::move(texture), source, coverage});
+    return kGraphHandleBase + static_cast<int>(kit.graphs.size()) - 1;
+}
+
+// An image file's pixels, with black made transparent, and its texture.
+struct LoadedImage {
+    SurfacePtr pixels;
+    std::shared_ptr<SDL_Texture> texture;
+};
+
+SDL_Surface* decode(const std::vector<std::uint8_t>& bytes, ImageFormat format) {
+    SDL_RWops* stream = readFromMemory(bytes);
+    if (stream == nullptr) return nullptr;
+    SDL_Surface* surface = nullptr;
+    switch (format) {
+        case ImageFormat::Bmp: surface = IMG_LoadBMP_RW(stream); break;
+        case ImageFormat::Png: surface = IMG_LoadPNG_RW(stream); break;
+        case ImageFormat::Jpeg: surface = IMG_LoadJPG_RW(stream); break;
+    }
+    SDL_RWclose(stream);
+    return surface;
+}
+
+LoadedImage loadImage(State& kit, const char* operation, const char* file) {
+    std::vector<std::uint8_t> bytes;
+    if (!readAsset(operation, file, kMaxImageFileBytes, bytes)) return {};
+    // Only BMP, PNG and JPEG reach a decoder, each its own, and only once
+    // the header has promised a size the game can hold.
+    const ImageCheck check = checkImage(bytes);
+    if (!check.ok) {
+        refuseAsset(operation, file, check.why);
+        return {};
+    }
+    SurfacePtr loaded(decode(bytes, check.format));
+    if (!loaded) {
+        logLine("%s: \"%s\" did not load: %s", operation, file, IMG_GetError());
+        return {};
+    }
+    if (static_cast<std::int64_t>(loaded->w) * loaded->h > kMaxImagePixels) {
+        refuseAsset(operation, file, "decoded to more pixels than its header said");
+        return {};
+    }
+    SurfacePtr pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!pixels) {
+        logLine("%s: \"%s\" could not be converted: %s", operation, file, SDL_GetError());
+        return {};
+    }
+    // Black is the transparent colour, whatever the file's own format.
+    SDL_LockSurface(pixels.get());
+    for (int row = 0; row < pixels->h; ++row) {
+        auto* line = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(pixels->pixels) +
+                                                      static_cast<std::ptrdiff_t>(row) * pixels->pitch);
+        for (int column = 0; column < pixels->w; ++column) {
+            if ((line[column] & 0x00FFFFFFu) == 0) line[column] = 0;
+        }
+    }
+    SDL_UnlockSurface(pixels.get());
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(kit.renderer.get(), pixels.get());
+    if (texture == nullptr) {
+        logLine("%s: \"%s\" could not be made drawable: %s", operation, file, SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return {std::move(pixels), std::shared_ptr<SDL_Texture>(texture, TextureDeleter{})};
+}
+
+// Whether a rectangle of the loaded pixels is all transparent, all opaque or
+// a mixture.
+Coverage coverageOf(const SDL_Surface& pixels, const SDL_Rect& area) {
+    bool anyClear = false;
+    bool anyOpaque = false;
+    for (int row = area.y; row < area.y + area.h; ++row) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(pixels.pixels) +
+                                                                  static_cast<std::ptrdiff_t>(row) * pixels.pitch);
+        for (int column = area.x; column < area.x + area.w; ++column) {
+            (line[column] == 0 ? anyClear : anyOpaque) = true;
+        }
+    }
+    if (!anyOpaque) return Coverage::Blank;
+    return anyClear ? Coverage::Mixed : Coverage::Solid;
+}
+
+}  // namespace
+
+void startImages(State& kit) {
+    const int formats = IMG_INIT_PNG | IMG_INIT_JPG;
+    const int ready = IMG_Init(formats);
+    if ((ready & formats) != formats) logLine("StartKit: PNG or JPEG support missing: %s", IMG_GetError());
+    kit.image = Started(IMG_Quit);
+}
+
+}  // namespace kit
+
+using kit::running;
+
+int OpenGraphFile(const char* file, int /*flags*/) {
+    kit::State* kit = running();
+    if (kit == nullptr) return -1;
+    kit::LoadedImage image = kit::loadImage(*kit, "OpenGraphFile", file);
+    if (!image.texture) return -1;
+    const SDL_Rect whole{0, 0, image.pixels->w, image.pixels->h};
+    const int handle = kit::addGraph(*kit, std::move(image.texture), whole, kit::coverageOf(*image.pixels, whole));
+    if (handle < 0) kit::logLine("OpenGraphFile: \"%s\": too many images", file);
+    return handle;
+}
+
+int SliceGraphFile(const char* file, int count, int across, int down, int cellWidth, int cellHeight,
+                   int* handles, int /*flags*/) {
+    kit::State* kit = running();
+    if (kit == nullptr || handles == nullptr || count <= 0) return -1;
+    for (int n = 0; n < count; ++n) handles[n] = -1;
+    if (across <= 0 || down <= 0 || cellWidth <= 0 || cellHeight <= 0) {
+        kit::logLine("SliceGraphFile: \"%s\": bad cells %d x %d of %dx%d", file != nullptr ? file : "",
+                     across, down, cellWidth, cellHeight);
+        return -1;
+    }
+    kit::LoadedImage image = kit::loadImage(*kit, "SliceGraphFile", file);
+    if (!image.texture) return -1;
+    const int width = image.pixels->w;
+    const int height = image.pixels->h;
+    int missing = 0;
+    for (int n = 0; n < count; ++n) {
+        const int row = n / across;
+        const int column = n % across;
+        const SDL_Rect cell{column * cellWidth, row * cellHeight, cellWidth, cellHeight};
+        // Cells past the grid, or past the image's edge, stay empty.
+        if (row >= down || cell.x + cell.w > width || cell.y + cell.h > height) {
+            ++missing;
+            continue;
+        }
+        handles[n] = kit::addGraph(*kit, image.texture, cell, kit::coverageOf(*image.pixels, cell));
+    }
+    if (missing > 0) {
+        kit::logLine("SliceGraphFile: \"%s\" (%dx%d) lacks %d of %d cells", file, width, height, missing,
+                     count);
+    }
+    return 0;
+}
+
+int BlitGraph(int x, int y, int handle, int transparent) {
+    kit::State* kit = running();
+    if (kit == nullptr) return -1;
+    kit::Graph* graph = kit::findGraph(*kit, handle);
+    if (graph == nullptr) return -1;
+    const bool keyed = transparent != 0;
+    if (keyed && graph->coverage == kit::Coverage::Blank) return 0;  // nothing would show
+    kit::DrawCommand command;
+    command.kind = kit::DrawCommand::Kind::Copy;
+    command.texture = graph->texture.get();
+    command.source = graph->source;
+    command.place = SDL_Rect{x, y, graph->source.w, graph->source.h};
+    command.blend = keyed && graph->coverage == kit::Coverage::Mixed;
+    command.id = kit::mix(kit::mix(kit::mix(1, static_cast<std::uint64_t>(handle)), static_cast<std::uint64_t>(command.blend)),
+                          kit::mix(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
+    kit->frame.commands.push_back(std::move(command));
+    return 0;
+}
