@@ -2,12 +2,17 @@
 // against the scripted kit, in a fresh working folder each time.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "game.h"
 #include "game_run.h"
@@ -75,6 +80,86 @@ TEST(LaunchCounter, UnwritableCounterIsSkippedSilently) {
     EXPECT_EQ(scripted::callsOf("PresentFrame").size(), 3u);  // the game ran all the same
     EXPECT_TRUE(fs::is_directory(run.folder / "HiScore.txt"));
     EXPECT_TRUE(fs::is_empty(run.folder / "HiScore.txt"));
+}
+
+// What the folder may hold under the counter's name instead of a plain
+// file.  A pipe or a device reads as no file, without waiting for a writer;
+// the new count then takes the name as a plain file.  A link is read
+// through but never written through: the file it points at stays as it was.
+TEST(LaunchCounter, NamesThatAreNotPlainFilesNeitherBlockNorLeadElsewhere) {
+    {
+        SCOPED_TRACE("a pipe");
+        GameRun run;
+        run.prepare = [](const fs::path& folder) { ASSERT_EQ(mkfifo((folder / "HiScore.txt").c_str(), 0666), 0); };
+        run.input.resize(1);
+        EXPECT_EQ(run.run(), 0);
+        EXPECT_EQ(launchCount, 1);
+        EXPECT_EQ(fileBytes(run.folder / "HiScore.txt"), bytes({1, 0, 0, 0}));
+    }
+    {
+        SCOPED_TRACE("a link to another file");
+        GameRun run;
+        run.files = {{"elsewhere", bytes({0x29, 0, 0, 0})}};
+        run.prepare = [](const fs::path& folder) { fs::create_symlink("elsewhere", folder / "HiScore.txt"); };
+        run.input.resize(1);
+        EXPECT_EQ(run.run(), 0);
+        EXPECT_EQ(launchCount, 42);
+        EXPECT_EQ(fileBytes(run.folder / "elsewhere"), bytes({0x29, 0, 0, 0}));
+        EXPECT_FALSE(fs::is_symlink(run.folder / "HiScore.txt"));
+        EXPECT_EQ(fileBytes(run.folder / "HiScore.txt"), bytes({0x2A, 0, 0, 0}));
+    }
+    {
+        SCOPED_TRACE("a device");
+        GameRun run;
+        run.prepare = [](const fs::path& folder) { fs::create_symlink("/dev/zero", folder / "HiScore.txt"); };
+        run.input.resize(1);
+        EXPECT_EQ(run.run(), 0);
+        EXPECT_EQ(launchCount, 1);
+        EXPECT_EQ(fileBytes(run.folder / "HiScore.txt"), bytes({1, 0, 0, 0}));
+    }
+}
+
+// Both programs may start in one folder at the same moment: a reader must
+// find the old four bytes or the new ones, never an emptied file, or a
+// start would count from 0 again.  Nothing is left beside the counter.
+TEST(LaunchCounter, AReaderAlwaysSeesAWholeCount) {
+    GameRun run;
+    run.files = {{"HiScore.txt", bytes({0x29, 0, 0, 0})}};
+    run.input.resize(1);
+    ASSERT_EQ(run.run(), 0);
+    const fs::path counter = run.folder / "HiScore.txt";
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done) {
+            const std::optional<std::string> seen = fileBytes(counter);
+            if (!seen || seen->size() != 4) ++torn;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) saveLaunchCount();
+    done = true;
+    reader.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(run.folder)) ++files;
+    EXPECT_EQ(files, 1 + static_cast<int>(fs::exists(run.folder / "Log.txt")));
+}
+
+// Where the folder takes no new file but the counter is writable, the count
+// is written in place.  Root may write anywhere, so the check runs only for
+// an ordinary user.
+TEST(LaunchCounter, AFolderClosedForWritingStillCountsInPlace) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write in any folder";
+    GameRun run;
+    run.files = {{"HiScore.txt", bytes({0x29, 0, 0, 0})}};
+    run.prepare = [](const fs::path& folder) { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); };
+    run.input.resize(1);
+    EXPECT_EQ(run.run(), 0);
+    fs::permissions(run.folder, fs::perms::owner_all);
+    EXPECT_EQ(fileBytes(run.folder / "HiScore.txt"), bytes({0x2A, 0, 0, 0}));
 }
 
 }  // namespace
