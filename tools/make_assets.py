@@ -683,14 +683,25 @@ RIM = {  # the two bands inside the ink line, per open side
 MOSS_DRIP = [0, 2, 0, 1, 0, 0, 2, 1, 0, 0, 0, 1, 2, 0, 0, 0, 1, 0, 2, 0]
 
 
+def is_mortar(x, y):
+    """Brick courses 5 px high, bricks 10 px long, every other course shifted
+    by half a brick: the joints repeat every 20 px."""
+    shift = 5 if (y // 5) % 2 else 0
+    return y % 5 == 4 or (x + shift) % 10 == 9
+
+
+def mortar_colour(x, y):
+    return shade(WALL_MORTAR, (hash2(x, y, 7) % 5) - 2)
+
+
 def wall_texture(x, y):
-    """Brick courses 5 px high, bricks 10 px long: repeats every 20 px."""
+    """The brickwork that fills every wall piece, ramp and ceiling corner."""
     course = y // 5
     yy = y % 5
     shift = 5 if course % 2 else 0
     bx = (x + shift) % 20
-    if yy == 4 or bx % 10 == 9:
-        return shade(WALL_MORTAR, (hash2(x, y, 7) % 5) - 2)
+    if is_mortar(x, y):
+        return mortar_colour(x, y)
     base = WALL_BRICKS[(course * 2 + bx // 10) % 4]
     grain = (hash2(x, y, 3) % 9) - 4
     if yy == 0:
@@ -737,7 +748,9 @@ def wall_piece(open_sides):
     return grid
 
 
-MOSS_CLUMP = ["ab", "abc", "cc", "c"]
+# The brick at an upper notch's corner, step by step away from the corner:
+# its corner pixel worn down to mortar, then two steps of shade.
+CORNER_WEAR = [None, -20, -8]
 
 
 def notch_overlay(corner):
@@ -745,17 +758,25 @@ def notch_overlay(corner):
 
     Below a notch the rims of the two neighbours meet in the corner, so the
     overlay closes them with a tiny rim of its own.  Above one the diagonal is
-    usually a ramp rising onto the wall, where a rim would look like a crack;
-    there the overlay is a tuft of the top's moss instead, which reads right
-    both on a bare notch (the moss lip wraps the corner) and against a ramp.
+    mostly a ramp rising onto the wall, whose body carries the brickwork on
+    across the corner, so anything but brick there would be a loose speck;
+    and over a bare notch the moss lip and the wall's rim already end square
+    at the corner.  So the overlay only wears down the corner of the brick
+    that meets the joints there: lost in the masonry under a ramp, a shadow
+    in the crook where a floor meets a wall.
     """
     grid = [[BLACK] * CELL for _ in range(CELL)]
     if "U" in corner:
-        colours = {"a": RIM["U"][0], "b": RIM["U"][0], "c": RIM["U"][1]}
-        for y, line in enumerate(MOSS_CLUMP):
-            for i, ch in enumerate(line):
-                x = i if "L" in corner else CELL - 1 - i
-                grid[y][x] = colours[ch]
+        def steps(x, y):
+            return (x if "L" in corner else CELL - 1 - x) + y
+        bricks = [(x, y) for y in range(CELL) for x in range(CELL) if not is_mortar(x, y)]
+        nearest = min(steps(x, y) for x, y in bricks)
+        for x, y in bricks:
+            step = steps(x, y) - nearest
+            if step == 0:
+                grid[y][x] = mortar_colour(x, y)
+            elif step < len(CORNER_WEAR):
+                grid[y][x] = shade(wall_texture(x, y), CORNER_WEAR[step])
         return grid
     for y in range(CELL):
         for x in range(CELL):
@@ -1690,6 +1711,10 @@ def check_outputs(files):
     for n in notches:
         painted = sum(1 for p in cell_pixels(rows, n) if p != BLACK)
         need(0 < painted <= 16, "inner-corner overlay %d should be a small corner" % n)
+    for n in (256, 257):
+        # These sit inside unbroken brickwork wherever a ramp fills the notch.
+        need(all(p == BLACK or (p[0] > p[1] and p[0] >= 60) for p in cell_pixels(rows, n)),
+             "upper inner-corner overlay %d may hold only brick and mortar colours" % n)
 
     seconds = read_wav(files["pi08.wav"])
     need(0.04 <= seconds <= 0.08, "click should last 40-80 ms")
