@@ -83,7 +83,7 @@ void animationCountersStep() {
 
 void readoutStep() {
     if constexpr (Build::debugReadouts) {
-        debugReadouts();
+        printDebugReadouts();
     } else {
         // Outside the board this shows NoTile (-1), which is no tile code.
         PrintFormattedText(0, 20, textColor, "%d", cellAt(mouseRow, mouseCol));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 #include "sweeping_wall_bump.h"
 #include "kit.h"

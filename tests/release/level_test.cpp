@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game.h"
+#include "harness.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 #include "scripted_kit.h"
 

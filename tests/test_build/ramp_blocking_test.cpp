@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 
 namespace {

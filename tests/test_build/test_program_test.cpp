@@ -7,6 +7,7 @@
 #include "autotiler.h"
 #include "fake_files.h"
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 #include "release_rules.h"
 
