@@ -90,6 +90,6 @@ void loadStartUp() {
     resetLevel();
     textColor = PackColor(255, 255, 255);
     ResizeDefaultFont(15);
-    SliceGraphFile("vobbin20.bmp", Build::sheetCells, Build::sheetAcross, Build::sheetDown,
+    SliceGraphFile("vobbin20.bmp", Build::sheetCells, sheetColumns, Build::sheetDown,
                    cellSize, cellSize, sprites, 0);
 }

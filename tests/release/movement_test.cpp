@@ -48,7 +48,7 @@ int heroTopDrawn(int frame) {
     int top = std::numeric_limits<int>::min();
     int found = 0;
     for (const scripted::Blit& blit : scripted::blitsOf(frame)) {
-        if (blit.sheetCell >= 0 && blit.sheetCell < 120 && blit.sheetCell % 30 == KindHero) {
+        if (blit.sheetCell >= 0 && blit.sheetCell < tileCellBase && blit.sheetCell % sheetColumns == KindHero) {
             top = blit.y;
             ++found;
         }
