@@ -63,7 +63,8 @@ extern int32_t textColor;
 extern int32_t sprites[Build::sheetCells];
 
 // --- level ---
-// The level's board and start slots; every other value carries over.
+// Rebuilds the board and sets every slot's kind, place, facing and fall as
+// the level starts; every other value carries over.
 void resetLevel();
 
 // --- launch counter ---
