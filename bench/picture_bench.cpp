@@ -15,7 +15,7 @@ namespace {
 void BM_Scripted_Picture(benchmark::State& state) {
     bench::startLevel();
     for (auto _ : state) {
-        bench::pictureSteps();
+        pictureSteps();
         benchmark::ClobberMemory();
     }
 }
@@ -24,7 +24,7 @@ BENCHMARK(BM_Scripted_Picture);
 void BM_Scripted_RuleSteps(benchmark::State& state) {
     bench::startLevel();
     for (auto _ : state) {
-        bench::ruleSteps();
+        objectRuleSteps();
         benchmark::ClobberMemory();
     }
 }
@@ -33,7 +33,7 @@ BENCHMARK(BM_Scripted_RuleSteps);
 void BM_Scripted_FrameSteps(benchmark::State& state) {
     bench::startLevel();
     for (auto _ : state) {
-        bench::frameSteps();
+        runFrameSteps();
         benchmark::ClobberMemory();
     }
 }

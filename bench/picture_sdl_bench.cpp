@@ -20,7 +20,7 @@ namespace {
 void BM_Sdl_PictureAndPresent(benchmark::State& state) {
     bench::startLevel();
     for (auto _ : state) {
-        bench::pictureSteps();
+        pictureSteps();
         PresentFrame();
     }
 }
@@ -29,7 +29,7 @@ BENCHMARK(BM_Sdl_PictureAndPresent);
 void BM_Sdl_Picture(benchmark::State& state) {
     bench::startLevel();
     for (auto _ : state) {
-        bench::pictureSteps();
+        pictureSteps();
     }
     PresentFrame();
 }
@@ -37,7 +37,7 @@ BENCHMARK(BM_Sdl_Picture);
 
 void BM_Sdl_Present(benchmark::State& state) {
     bench::startLevel();
-    bench::pictureSteps();
+    pictureSteps();
     for (auto _ : state) {
         PresentFrame();
     }
@@ -48,7 +48,7 @@ void BM_Sdl_WholeFrame(benchmark::State& state) {
     bench::startLevel();
     for (auto _ : state) {
         ProcessMessage();
-        bench::frameSteps();
+        runFrameSteps();
         ProcessMessage();
         PresentFrame();
     }

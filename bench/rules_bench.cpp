@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game.h"
-#include "game_frame.h"
+#include "harness.h"
 #include "sweeping_wall_bump.h"
 
 namespace {
@@ -45,7 +45,7 @@ void crowdedLevel() {
 void BM_RuleSteps_ReleaseLevel(benchmark::State& state) {
     releaseLevel();
     for (auto _ : state) {
-        bench::ruleSteps();
+        objectRuleSteps();
         benchmark::ClobberMemory();
     }
 }
@@ -54,7 +54,7 @@ BENCHMARK(BM_RuleSteps_ReleaseLevel);
 void BM_RuleSteps_201Walkers(benchmark::State& state) {
     crowdedLevel();
     for (auto _ : state) {
-        bench::ruleSteps();
+        objectRuleSteps();
         benchmark::ClobberMemory();
     }
 }

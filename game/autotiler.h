@@ -55,9 +55,9 @@ constexpr bool notchAt(int32_t side1, int32_t side2, int32_t diagonal) {
 }
 
 // Offsets of the inner-corner overlays from the wall block's first cell.
-constexpr int32_t overlayLowerLeft = 120;
-constexpr int32_t overlayLowerRight = 121;
-constexpr int32_t overlayUpperLeft = 122;
-constexpr int32_t overlayUpperRight = 123;
+constexpr int32_t overlayLowerLeft = wallOverlayOffset;
+constexpr int32_t overlayLowerRight = wallOverlayOffset + 1;
+constexpr int32_t overlayUpperLeft = wallOverlayOffset + 2;
+constexpr int32_t overlayUpperRight = wallOverlayOffset + 3;
 // The wall block's first cell on the sheet: the wall code's own tile cell.
-constexpr int32_t wallBlockCell = 120 + TileWall;
+constexpr int32_t wallBlockCell = tileCellBase + TileWall;

@@ -82,13 +82,14 @@ void rampBlockingStep() {
             }
             // A left-rising ramp is walked off to the right: that cell and the
             // one above it must be clear.
-            if (board[e] == TileRampUpLeft && (!isClear(boardAt(e + 1)) || !isClear(boardAt(e - 33))))
+            if (board[e] == TileRampUpLeft &&
+                (!isClear(boardAt(e + neighbourRight)) || !isClear(boardAt(e + neighbourUpRight))))
                 board[e] = TileRampUpLeftBlocked;
             // The mirror image on the left.  The sweep takes stored column 0
             // as the board's left edge with nothing beside it, so a ramp
             // there (the last cell of a screen row) is never blocked.
             if (board[e] == TileRampUpRight && colIndex != 0 &&
-                (!isClear(boardAt(e - 1)) || !isClear(boardAt(e - 35))))
+                (!isClear(boardAt(e + neighbourLeft)) || !isClear(boardAt(e + neighbourUpLeft))))
                 board[e] = TileRampUpRightBlocked;
         }
     }

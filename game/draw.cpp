@@ -15,24 +15,24 @@ void drawSheetCell(int32_t x, int32_t y, int32_t cell) {
 }
 
 void drawWall(int32_t x, int32_t y, int64_t e) {
-    const int32_t up = boardAt(e - 34), down = boardAt(e + 34);
-    const int32_t left = boardAt(e - 1), right = boardAt(e + 1);
+    const int32_t up = boardAt(e + neighbourUp), down = boardAt(e + neighbourDown);
+    const int32_t left = boardAt(e + neighbourLeft), right = boardAt(e + neighbourRight);
     wallPiece = chooseWallPiece<Build>(up, down, left, right);
     drawSheetCell(x, y, wallBlockCell + wallPiece);
 
-    if (notchAt<Build>(left, down, boardAt(e + 33))) {
+    if (notchAt<Build>(left, down, boardAt(e + neighbourDownLeft))) {
         wallPiece = overlayLowerLeft;
         drawSheetCell(x, y, wallBlockCell + wallPiece);
     }
-    if (notchAt<Build>(right, down, boardAt(e + 35))) {
+    if (notchAt<Build>(right, down, boardAt(e + neighbourDownRight))) {
         wallPiece = overlayLowerRight;
         drawSheetCell(x, y, wallBlockCell + wallPiece);
     }
-    if (notchAt<Build>(left, up, boardAt(e - 35))) {
+    if (notchAt<Build>(left, up, boardAt(e + neighbourUpLeft))) {
         wallPiece = overlayUpperLeft;
         drawSheetCell(x, y, wallBlockCell + wallPiece);
     }
-    if (notchAt<Build>(right, up, boardAt(e - 33))) {
+    if (notchAt<Build>(right, up, boardAt(e + neighbourUpRight))) {
         wallPiece = overlayUpperRight;
         drawSheetCell(x, y, wallBlockCell + wallPiece);
     }
@@ -55,7 +55,7 @@ void pictureBoard() {
             if (code == TileWall) {
                 drawWall(x, y, e);
             } else {
-                drawSheetCell(x, y, 120 + code + animPhase);
+                drawSheetCell(x, y, tileCellBase + code + animPhase);
             }
         }
     }
@@ -68,14 +68,14 @@ void pictureObjects() {
         // A knocked-out hero falls without end; keep its far-off draw position in range.
         const int64_t top = int64_t{objY[s]} - objPhase[s] + objBob[s];
         const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX));
-        drawSheetCell(objX[s], y, objKind[s] + animPhase + 60 * objDir[s]);
+        drawSheetCell(objX[s], y, objKind[s] + animPhase + facingLeftCells * objDir[s]);
     }
 }
 
 void textFaceStep() { SelectDefaultFontFace("ＭＳ 明朝", -1); }
 
 void animationCountersStep() {
-    if (animCounter == 0) animPhase = animPhase == 0 ? 30 : 0;
+    if (animCounter == 0) animPhase = animPhase == 0 ? animPhaseCells : 0;
     slowStep = slowStep == 1 ? 0 : 1;
     animCounter++;
     if (animCounter > animPeriodMax) animCounter = 0;
@@ -83,7 +83,7 @@ void animationCountersStep() {
 
 void readoutStep() {
     if constexpr (Build::debugReadouts) {
-        debugReadouts();
+        printDebugReadouts();
     } else {
         // Outside the board this shows NoTile (-1), which is no tile code.
         PrintFormattedText(0, 20, textColor, "%d", cellAt(mouseRow, mouseCol));

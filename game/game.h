@@ -63,7 +63,8 @@ extern int32_t textColor;
 extern int32_t sprites[Build::sheetCells];
 
 // --- level ---
-void initFallStep();
+// Rebuilds the board and sets every slot's kind, place, facing and fall as
+// the level starts; every other value carries over.
 void resetLevel();
 
 // --- launch counter ---
@@ -91,10 +92,6 @@ void animationCountersStep();   // 16
 void readoutStep();             // 17
 void mouseCellStep();           // 18
 // The test program's five debug readouts, its readout step (test_build/).
-void debugReadouts();
-// 19, the end-of-frame step, lives in the frame loop (shell.cpp).
-void waitFrame();
-
-// Puts every module value back to its program-start value, as if the program
-// had just been loaded.  For tests that run gameMain more than once.
-void resetModuleForTest();
+void printDebugReadouts();
+// 19, the end-of-frame step, and the order of all 19 live in the frame loop
+// (shell.cpp).

@@ -15,11 +15,10 @@ struct ReleaseRules {
     static constexpr int32_t boardRows = 26;
     static constexpr int32_t boardSize = boardRows * boardColumns;  // 884
 
-    // The sprite sheet: 9 rows of 30 cells, the last row holding the
-    // inner-corner overlays.
-    static constexpr int32_t sheetAcross = 30;
+    // The sprite sheet: 9 rows of sheetColumns cells (tiles.h), the last
+    // row holding the inner-corner overlays.
     static constexpr int32_t sheetDown = 9;
-    static constexpr int32_t sheetCells = sheetAcross * sheetDown;  // 270
+    static constexpr int32_t sheetCells = sheetColumns * sheetDown;  // 270
 
     // Wall autotiler: neighbours that join a wall like a wall.
     static constexpr int32_t wallJoinCodes[] = {TileRampUpLeft, TileRampUpRight,

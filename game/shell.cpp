@@ -1,5 +1,7 @@
-// The entry function: start-up, the frame loop and its pacing, shutdown.
+// The entry function: start-up, the frame's steps in order, the frame loop
+// and its pacing, shutdown.
 #include "game.h"
+#include "harness.h"
 #include "kit.h"
 
 namespace {
@@ -13,11 +15,21 @@ bool endOfFrameStep() {
     return TestKeyDown(kKeyEscape) != 1;
 }
 
-// Steps 1 to 19, in order.  Returns false when the loop is to end.
+// Steps 1 to 19.  Returns false when the loop is to end.
 bool runFrame() {
+    runFrameSteps();
+    return endOfFrameStep();
+}
+
+}  // namespace
+
+void pictureSteps() {
     pictureBackground();
     pictureBoard();
     pictureObjects();
+}
+
+void objectRuleSteps() {
     floorAndRampEntryCheck();
     rampMotionStep();
     walkingStep();
@@ -26,6 +38,11 @@ bool runFrame() {
     rampBlockingStep();
     heroHitStep();
     hitSoundStep();
+}
+
+void runFrameSteps() {
+    pictureSteps();
+    objectRuleSteps();
     switchSwapStep();
     blastStep();
     mouseActionStep();
@@ -34,10 +51,7 @@ bool runFrame() {
     animationCountersStep();
     readoutStep();
     mouseCellStep();
-    return endOfFrameStep();
 }
-
-}  // namespace
 
 // Keeps consecutive frames at least 16 ms apart, measured from the end of the
 // previous call's sleep.  The difference is taken in unsigned 32 bits so that
@@ -53,16 +67,7 @@ int gameMain(void*, void*, char*, int) {
     ChangeWindowMode(1);
     SetWindowCaption(Build::caption);
     if (StartKit() == -1) return -1;
-    SelectDrawTarget(kBackBuffer);
-    backgroundImage = OpenGraphFile("haikei1.bmp", 0);
-    clickSound = OpenSoundFile("pi08.wav", 3, -1);
-    hitSound = OpenSoundFile("puu79_a.wav", 3, -1);
-    StartMusicFile("FIELD2_D.MID", 1);
-    resetLevel();
-    textColor = PackColor(255, 255, 255);
-    ResizeDefaultFont(15);
-    SliceGraphFile("vobbin20.bmp", Build::sheetCells, Build::sheetAcross, Build::sheetDown,
-                   cellSize, cellSize, sprites, 0);
+    loadStartUp();
     loadLaunchCount();
     launchCount = static_cast<int32_t>(static_cast<uint32_t>(launchCount) + 1u);  // wraps
     saveLaunchCount();
@@ -74,4 +79,17 @@ int gameMain(void*, void*, char*, int) {
     HaltMusic();
     ShutdownKit();
     return 0;
+}
+
+void loadStartUp() {
+    SelectDrawTarget(kBackBuffer);
+    backgroundImage = OpenGraphFile("haikei1.bmp", 0);
+    clickSound = OpenSoundFile("pi08.wav", 3, -1);
+    hitSound = OpenSoundFile("puu79_a.wav", 3, -1);
+    StartMusicFile("FIELD2_D.MID", 1);
+    resetLevel();
+    textColor = PackColor(255, 255, 255);
+    ResizeDefaultFont(15);
+    SliceGraphFile("vobbin20.bmp", Build::sheetCells, sheetColumns, Build::sheetDown,
+                   cellSize, cellSize, sprites, 0);
 }

@@ -1,10 +1,14 @@
-// The game's shared state, the board's outside rule and the level builder.
-#include <cstring>
+// The game's shared state and its start values, the board's outside rule and
+// the level builder.
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 
 #include "game.h"
+#include "harness.h"
 
+// Every value here is set by setStartValues below, before the entry function
+// runs and again whenever a test puts the module back to its start.
 int32_t board[Build::boardSize];
 
 int32_t objKind[slotCount];
@@ -17,40 +21,65 @@ int32_t objSlashState[slotCount];
 int32_t objBob[slotCount];
 int32_t objBackslashState[slotCount];
 
-int32_t fallStep = 0;
-int32_t animPhase = 0;
-int32_t animCounter = 0;
-int32_t slowStep = 1;
-int32_t wallPiece = 0;
-int32_t switchState = 0;
-int32_t blastTimer = 0;
-int32_t hitSoundState = 0;
-int32_t mouseCol = 0;
-int32_t mouseRow = 0;
-int32_t rowIndex = 0;
-int32_t colIndex = 0;
-int32_t objIndex = 0;
-int32_t launchCount = 0;
-int32_t lastFrameTime = 0;
+int32_t fallStep;
+int32_t animPhase;
+int32_t animCounter;
+int32_t slowStep;
+int32_t wallPiece;
+int32_t switchState;
+int32_t blastTimer;
+int32_t hitSoundState;
+int32_t mouseCol;
+int32_t mouseRow;
+int32_t rowIndex;
+int32_t colIndex;
+int32_t objIndex;
+int32_t launchCount;
+int32_t lastFrameTime;
 
-int32_t backgroundImage = -1;
-int32_t clickSound = -1;
-int32_t hitSound = -1;
-int32_t textColor = 0;
+int32_t backgroundImage;
+int32_t clickSound;
+int32_t hitSound;
+int32_t textColor;
 int32_t sprites[Build::sheetCells];
 
 namespace {
-// Runs before the entry function: every sheet handle reads -1 until the
-// sheet has loaded, and fallStep is known.
-bool initialiseModule() {
-    for (int32_t& handle : sprites) handle = -1;
-    initFallStep();
-    return true;
+
+// An empty board, every slot free at (0, 0) at rest, the counters at their
+// start and fallStep known.
+void setPlayStartValues() {
+    std::fill(std::begin(board), std::end(board), 0);
+    for (int32_t* field : {objKind, objX, objY, objDir, objPhase, objFall, objSlashState, objBob,
+                           objBackslashState}) {
+        std::fill_n(field, slotCount, 0);
+    }
+    fallStep = cellSize / fallFrames;
+    animPhase = animCounter = wallPiece = switchState = blastTimer = hitSoundState = 0;
+    slowStep = 1;
+    mouseCol = mouseRow = rowIndex = colIndex = objIndex = 0;
+    launchCount = lastFrameTime = 0;
 }
-[[maybe_unused]] const bool moduleInitialised = initialiseModule();
+
+// Nothing is loaded: every handle reads -1 until start-up has loaded it.
+void setLoadStartValues() {
+    backgroundImage = clickSound = hitSound = -1;
+    textColor = 0;
+    std::fill(std::begin(sprites), std::end(sprites), -1);
+}
+
+void setStartValues() {
+    setPlayStartValues();
+    setLoadStartValues();
+}
+
+// Runs before the entry function.
+[[maybe_unused]] const bool startValuesSet = (setStartValues(), true);
+
 }  // namespace
 
-void initFallStep() { fallStep = cellSize / fallFrames; }
+void resetModuleForTest() { setStartValues(); }
+
+void resetModuleKeepingLoads() { setPlayStartValues(); }
 
 int32_t boardAt(int64_t element) {
     if (element < 0 || element >= Build::boardSize) return NoTile;
@@ -87,20 +116,4 @@ void resetLevel() {
         objDir[colIndex] = start.dir;
         objFall[colIndex] = start.fall;
     }
-}
-
-void resetModuleForTest() {
-    std::memset(board, 0, sizeof board);
-    for (int32_t* field : {objKind, objX, objY, objDir, objPhase, objFall, objSlashState, objBob,
-                           objBackslashState}) {
-        std::memset(field, 0, sizeof(int32_t) * slotCount);
-    }
-    animPhase = animCounter = wallPiece = switchState = blastTimer = hitSoundState = 0;
-    slowStep = 1;
-    mouseCol = mouseRow = rowIndex = colIndex = objIndex = 0;
-    launchCount = lastFrameTime = 0;
-    backgroundImage = clickSound = hitSound = -1;
-    textColor = 0;
-    for (int32_t& handle : sprites) handle = -1;
-    initFallStep();
 }

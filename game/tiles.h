@@ -53,6 +53,30 @@ constexpr int32_t bumpNear = 2;
 constexpr int32_t hitWidth = 16;
 constexpr int32_t animPeriodMax = 4;
 
+// --- neighbours on the board, as element offsets ---
+// The board is row-major, boardColumns elements a row (game.h).
+constexpr int32_t neighbourLeft = -1;
+constexpr int32_t neighbourRight = 1;
+constexpr int32_t neighbourUp = -boardColumns;
+constexpr int32_t neighbourDown = boardColumns;
+constexpr int32_t neighbourUpLeft = neighbourUp + neighbourLeft;
+constexpr int32_t neighbourUpRight = neighbourUp + neighbourRight;
+constexpr int32_t neighbourDownLeft = neighbourDown + neighbourLeft;
+constexpr int32_t neighbourDownRight = neighbourDown + neighbourRight;
+
+// --- the sprite sheet ---
+// Rows of sheetColumns cells.  The first four rows hold the objects: an
+// object's cell is its kind, one row on in the second animation phase and two
+// rows on facing left.  The tiles follow: a tile's cell is tileCellBase plus
+// its code, one row on in the second phase.  The wall code's own cell starts
+// the wall block (autotiler.h): four rows of pieces, then a row of overlays.
+constexpr int32_t sheetColumns = 30;
+constexpr int32_t animPhaseCells = sheetColumns;
+constexpr int32_t facingLeftCells = 2 * sheetColumns;
+constexpr int32_t tileCellBase = 4 * sheetColumns;  // 120
+// From the wall block's first cell to its first inner-corner overlay.
+constexpr int32_t wallOverlayOffset = 4 * sheetColumns;
+
 // One slot in the start table of a level, in cell units.
 struct StartSlot {
     int32_t kind, column, row, dir, fall;

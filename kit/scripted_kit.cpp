@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
 
+#include "handle_ranges.h"
 #include "kit.h"
 
 namespace scripted {
@@ -33,8 +35,8 @@ struct State {
     bool inFrame = false;
     int frame = 0;
 
-    std::vector<Image> images;
-    std::vector<std::string> sounds;
+    std::vector<Image> images;         // handle kGraphHandleBase + index
+    std::vector<std::string> sounds;   // handle kSoundHandleBase + index
 
     std::vector<Call> calls;
     std::vector<Blit> blits;
@@ -129,10 +131,25 @@ bool soundLoads(const char* file) {
            (data.size() >= 4 && data.compare(0, 4, "OggS") == 0);
 }
 
+// Handles as the SDL kit numbers them: each kind from its own base, so that
+// a handle of the other kind, or any other number, names nothing.
+template <class T>
+const T* named(const std::vector<T>& all, int base, int handle) {
+    if (handle < base || static_cast<size_t>(handle - base) >= all.size()) return nullptr;
+    return &all[static_cast<size_t>(handle - base)];
+}
+
+// Adds a loaded thing and returns its handle, or -1 once its range is full.
+template <class T>
+int added(std::vector<T>& all, int base, T item) {
+    if (all.size() >= static_cast<size_t>(kit::kHandleRange)) return -1;
+    all.push_back(std::move(item));
+    return base + static_cast<int>(all.size()) - 1;
+}
+
 const Image* image(int handle) {
-    const State& s = state();
-    if (!s.started || handle < 0 || handle >= static_cast<int>(s.images.size())) return nullptr;
-    return &s.images[static_cast<size_t>(handle)];
+    if (!state().started) return nullptr;
+    return named(state().images, kit::kGraphHandleBase, handle);
 }
 
 void addText(int x, int y, std::string text, int color) {
@@ -205,15 +222,13 @@ std::vector<std::string> callsOf(const std::string& op, int frame) {
 }
 
 std::string imageFile(int handle) {
-    const State& s = state();
-    if (handle < 0 || handle >= static_cast<int>(s.images.size())) return "";
-    return s.images[static_cast<size_t>(handle)].file;
+    const Image* found = named(state().images, kit::kGraphHandleBase, handle);
+    return found ? found->file : "";
 }
 
 std::string soundFile(int handle) {
-    const State& s = state();
-    if (handle < 0 || handle >= static_cast<int>(s.sounds.size())) return "";
-    return s.sounds[static_cast<size_t>(handle)];
+    const std::string* found = named(state().sounds, kit::kSoundHandleBase, handle);
+    return found ? *found : "";
 }
 
 }  // namespace scripted
@@ -289,8 +304,7 @@ int OpenGraphFile(const char* file, int flags) {
     scripted::record("OpenGraphFile", [&] { return scripted::quoted(file) + "," + scripted::joined(flags); });
     int width = 0, height = 0;
     if (!state().started || !scripted::imageSize(file, width, height)) return -1;
-    state().images.push_back({file, -1});
-    return static_cast<int>(state().images.size()) - 1;
+    return scripted::added(state().images, kit::kGraphHandleBase, scripted::Image{file, -1});
 }
 
 int SliceGraphFile(const char* file, int count, int across, int down, int cellWidth,
@@ -308,8 +322,7 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
     const int rows = std::min(down, height / cellHeight);
     for (int i = 0; i < count; i++) {
         if (i / across < rows && i % across < columns) {
-            state().images.push_back({file, i});
-            handles[i] = static_cast<int>(state().images.size()) - 1;
+            handles[i] = scripted::added(state().images, kit::kGraphHandleBase, scripted::Image{file, i});
         }
     }
     return 0;
@@ -395,8 +408,7 @@ int TestKeyDown(int scanCode) {
 int OpenSoundFile(const char* file, int voices, int flags) {
     scripted::record("OpenSoundFile", [&] { return scripted::quoted(file) + "," + scripted::joined(voices, flags); });
     if (!state().started || voices < 1 || !scripted::soundLoads(file)) return -1;
-    state().sounds.push_back(file);
-    return static_cast<int>(state().sounds.size()) - 1;
+    return scripted::added(state().sounds, kit::kSoundHandleBase, std::string(file));
 }
 
 int StartSound(int handle, int once, int fromStart) {

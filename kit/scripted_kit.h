@@ -95,7 +95,8 @@ std::vector<int> sleeps(int frame = -1);                  // Sleep milliseconds
 std::vector<Blit> blitsOf(int frame);
 std::vector<Text> textsOf(int frame);
 
-// The file behind a loaded handle ("" for none).
+// The file behind a loaded handle ("" for none).  Images and sounds are
+// numbered from bases of their own, as in the SDL kit (handle_ranges.h).
 std::string imageFile(int handle);
 std::string soundFile(int handle);
 

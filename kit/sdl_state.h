@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "handle_ranges.h"
+
 namespace kit {
 
 // --- owning pointers for the C objects we hold ---
@@ -137,12 +139,6 @@ private:
     std::list<Entry> order_;   // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
 };
-
-// Handles are offsets into their own range, so an image handle never names
-// a sound and a made-up small number names nothing.
-constexpr int kGraphHandleBase = 0x100000;
-constexpr int kSoundHandleBase = 0x200000;
-constexpr int kHandleRange = 0x100000;
 
 // One drawing operation of the frame being drawn.  Drawing waits until the
 // frame is shown: only then is it known which parts of the screen differ

@@ -3,7 +3,7 @@
 #include "game.h"
 #include "kit.h"
 
-void debugReadouts() {
+void printDebugReadouts() {
     PrintText(0, 0, "sx", textColor, 0);
     PrintText(150, 0, "n", textColor, 0);
     PrintText(250, 0, "nn", textColor, 0);

@@ -11,9 +11,8 @@ struct TestRules {
     static constexpr int32_t boardSize = boardRows * boardColumns;  // 850
 
     // The test sheet has 8 rows: no inner-corner overlays (cells 240 and on).
-    static constexpr int32_t sheetAcross = 30;
     static constexpr int32_t sheetDown = 8;
-    static constexpr int32_t sheetCells = sheetAcross * sheetDown;  // 240
+    static constexpr int32_t sheetCells = sheetColumns * sheetDown;  // 240
 
     // This revision knows no ceiling corners.
     static constexpr int32_t wallJoinCodes[] = {TileRampUpLeft, TileRampUpRight,

@@ -53,8 +53,8 @@ int clicksIn(int frame) {
 // The tile code that frame `frame` drew at screen cell (r, k), or -1.
 int drawnTile(int frame, int r, int k) {
     for (const scripted::Blit& blit : scripted::blitsOf(frame)) {
-        if (blit.x == k * cellSize && blit.y == r * cellSize && blit.sheetCell >= 120) {
-            return (blit.sheetCell - 120) % 30;
+        if (blit.x == k * cellSize && blit.y == r * cellSize && blit.sheetCell >= tileCellBase) {
+            return (blit.sheetCell - tileCellBase) % sheetColumns;
         }
     }
     return -1;
@@ -508,7 +508,7 @@ TEST(Restart, SpaceHeldRebuildsTheLevelInEveryFrameAndPutsSlotsAtRest) {
         bool heroAtStart = false;
         for (const scripted::Blit& blit : scripted::blitsOf(f)) {
             heroAtStart =
-                heroAtStart || (blit.x == 40 && blit.y == 60 && blit.sheetCell % 30 == KindHero);
+                heroAtStart || (blit.x == 40 && blit.y == 60 && blit.sheetCell % sheetColumns == KindHero);
         }
         EXPECT_TRUE(heroAtStart) << "frame " << f;
     }

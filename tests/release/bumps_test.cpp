@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 #include "sweeping_wall_bump.h"
 #include "kit.h"
@@ -103,57 +104,73 @@ TEST(WallBump, LookupMatchesTheFullSweep) {
 
 // --- one slot against one cell ---
 
+constexpr int32_t kRight = 0, kLeft = 1;  // objDir
+
+struct Slot {
+    int32_t kind, x, y, dir;
+    int32_t fall = 0;
+};
+struct RampStates {
+    int32_t slash = 0, back = 0;  // objSlashState, objBackslashState
+};
+struct Cell {
+    int32_t row, column, code;
+};
+
 struct BumpCase {
     const char* what;
-    int32_t kind, x, y, dir, fall, slash, back;
-    int32_t row, column, code;  // the one cell that is not empty
-    int32_t dirAfter, slashAfter, backAfter, kindAfter;
+    Slot slot;
+    RampStates ramps;
+    Cell cell;  // the one cell that is not empty
+    int32_t dirAfter;
+    RampStates rampsAfter;
+    int32_t kindAfter;
 };
 
 // Facing right, a wall at (3, 3) is met at right-edge overlaps of 3 and 4
 // pixels (objX 43, 44); facing left, the wall is met by the left edge 1 to 4
 // pixels into it (objX 76 to 79).
 const BumpCase kBumpCases[] = {
-    {"right, overlap 4", KindWalker, 44, 60, 0, 0, 0, 0, 3, 3, TileWall, 1, 0, 0, KindWalker},
-    {"right, overlap 3", KindWalker, 43, 60, 0, 0, 0, 0, 3, 3, TileWall, 1, 0, 0, KindWalker},
-    {"right, overlap 2", KindWalker, 42, 60, 0, 0, 0, 0, 3, 3, TileWall, 0, 0, 0, KindWalker},
-    {"right, overlap 5", KindWalker, 45, 60, 0, 0, 0, 0, 3, 3, TileWall, 0, 0, 0, KindWalker},
-    {"left, overlap 1", KindWalker, 79, 60, 1, 0, 0, 0, 3, 3, TileBlock, 0, 0, 0, KindWalker},
-    {"left, overlap 4", KindWalker, 76, 60, 1, 0, 0, 0, 3, 3, TileBlock, 0, 0, 0, KindWalker},
-    {"left, overlap 5", KindWalker, 75, 60, 1, 0, 0, 0, 3, 3, TileBlock, 1, 0, 0, KindWalker},
-    {"left, no overlap", KindWalker, 80, 60, 1, 0, 0, 0, 3, 3, TileBlock, 1, 0, 0, KindWalker},
-    {"falling objects never bump", KindWalker, 44, 60, 0, 1, 0, 0, 3, 3, TileWall, 0, 0, 0, KindWalker},
-    {"only on a row boundary", KindWalker, 44, 61, 0, 0, 0, 0, 3, 3, TileWall, 0, 0, 0, KindWalker},
-    {"free slots bump too", KindNone, 44, 60, 0, 0, 0, 0, 3, 3, TileWall, 1, 0, 0, KindNone},
-    {"open switch blocks are passable", KindWalker, 44, 60, 0, 0, 0, 0, 3, 3, TileSwitchAOpen, 0, 0, 0, KindWalker},
-    {"closed switch blocks are not", KindWalker, 44, 60, 0, 0, 0, 0, 3, 3, TileSwitchBClosed, 1, 0, 0, KindWalker},
+    {"right, overlap 4", {KindWalker, 44, 60, kRight}, {}, {3, 3, TileWall}, kLeft, {}, KindWalker},
+    {"right, overlap 3", {KindWalker, 43, 60, kRight}, {}, {3, 3, TileWall}, kLeft, {}, KindWalker},
+    {"right, overlap 2", {KindWalker, 42, 60, kRight}, {}, {3, 3, TileWall}, kRight, {}, KindWalker},
+    {"right, overlap 5", {KindWalker, 45, 60, kRight}, {}, {3, 3, TileWall}, kRight, {}, KindWalker},
+    {"left, overlap 1", {KindWalker, 79, 60, kLeft}, {}, {3, 3, TileBlock}, kRight, {}, KindWalker},
+    {"left, overlap 4", {KindWalker, 76, 60, kLeft}, {}, {3, 3, TileBlock}, kRight, {}, KindWalker},
+    {"left, overlap 5", {KindWalker, 75, 60, kLeft}, {}, {3, 3, TileBlock}, kLeft, {}, KindWalker},
+    {"left, no overlap", {KindWalker, 80, 60, kLeft}, {}, {3, 3, TileBlock}, kLeft, {}, KindWalker},
+    {"falling objects never bump", {.kind = KindWalker, .x = 44, .y = 60, .dir = kRight, .fall = 1}, {}, {3, 3, TileWall}, kRight, {}, KindWalker},
+    {"only on a row boundary", {KindWalker, 44, 61, kRight}, {}, {3, 3, TileWall}, kRight, {}, KindWalker},
+    {"free slots bump too", {KindNone, 44, 60, kRight}, {}, {3, 3, TileWall}, kLeft, {}, KindNone},
+    {"open switch blocks are passable", {KindWalker, 44, 60, kRight}, {}, {3, 3, TileSwitchAOpen}, kRight, {}, KindWalker},
+    {"closed switch blocks are not", {KindWalker, 44, 60, kRight}, {}, {3, 3, TileSwitchBClosed}, kLeft, {}, KindWalker},
     // The goal.
-    {"hero reaches home", KindHero, 44, 60, 0, 0, 0, 0, 3, 3, TileGoal, 1, 0, 0, KindHeroHome},
-    {"hero reaches home facing left", KindHero, 78, 60, 1, 0, 0, 0, 3, 3, TileGoal, 0, 0, 0, KindHeroHome},
-    {"a walker only turns at the goal", KindWalker, 44, 60, 0, 0, 0, 0, 3, 3, TileGoal, 1, 0, 0, KindWalker},
-    {"a falling hero passes the goal", KindHero, 44, 60, 0, 2, 0, 0, 3, 3, TileGoal, 0, 0, 0, KindHero},
-    {"home is not reached twice", KindHeroHome, 44, 60, 0, 0, 0, 0, 3, 3, TileGoal, 1, 0, 0, KindHeroHome},
+    {"hero reaches home", {KindHero, 44, 60, kRight}, {}, {3, 3, TileGoal}, kLeft, {}, KindHeroHome},
+    {"hero reaches home facing left", {KindHero, 78, 60, kLeft}, {}, {3, 3, TileGoal}, kRight, {}, KindHeroHome},
+    {"a walker only turns at the goal", {KindWalker, 44, 60, kRight}, {}, {3, 3, TileGoal}, kLeft, {}, KindWalker},
+    {"a falling hero passes the goal", {.kind = KindHero, .x = 44, .y = 60, .dir = kRight, .fall = 2}, {}, {3, 3, TileGoal}, kRight, {}, KindHero},
+    {"home is not reached twice", {KindHeroHome, 44, 60, kRight}, {}, {3, 3, TileGoal}, kLeft, {}, KindHeroHome},
     // Ramps.
-    {"right at an up-right ramp climbs", KindWalker, 44, 60, 0, 0, 0, 0, 3, 3, TileRampUpRight, 0, 1, 0, KindWalker},
-    {"right at an up-right ramp, already moving", KindWalker, 44, 60, 0, 0, -2, 0, 3, 3, TileRampUpRight, 0, -2, 0, KindWalker},
-    {"right at an up-left ramp walks on", KindWalker, 44, 60, 0, 0, 0, 0, 3, 3, TileRampUpLeft, 0, 0, 0, KindWalker},
-    {"left at an up-left ramp climbs", KindWalker, 78, 60, 1, 0, 0, -2, 3, 3, TileRampUpLeft, 1, 0, -1, KindWalker},
-    {"left climb start looks at the other state", KindWalker, 78, 60, 1, 0, -1, 0, 3, 3, TileRampUpLeft, 1, -1, 0, KindWalker},
-    {"left at an up-right ramp walks on", KindWalker, 78, 60, 1, 0, 0, 0, 3, 3, TileRampUpRight, 1, 0, 0, KindWalker},
-    {"a blocked up-right ramp is a wall", KindWalker, 44, 60, 0, 0, 0, 0, 3, 3, TileRampUpRightBlocked, 1, 0, 0, KindWalker},
-    {"a blocked up-left ramp is a wall", KindWalker, 78, 60, 1, 0, 0, 0, 3, 3, TileRampUpLeftBlocked, 0, 0, 0, KindWalker},
+    {"right at an up-right ramp climbs", {KindWalker, 44, 60, kRight}, {}, {3, 3, TileRampUpRight}, kRight, {.slash = 1}, KindWalker},
+    {"right at an up-right ramp, already moving", {KindWalker, 44, 60, kRight}, {.slash = -2}, {3, 3, TileRampUpRight}, kRight, {.slash = -2}, KindWalker},
+    {"right at an up-left ramp walks on", {KindWalker, 44, 60, kRight}, {}, {3, 3, TileRampUpLeft}, kRight, {}, KindWalker},
+    {"left at an up-left ramp climbs", {KindWalker, 78, 60, kLeft}, {.back = -2}, {3, 3, TileRampUpLeft}, kLeft, {.back = -1}, KindWalker},
+    {"left climb start looks at the other state", {KindWalker, 78, 60, kLeft}, {.slash = -1}, {3, 3, TileRampUpLeft}, kLeft, {.slash = -1}, KindWalker},
+    {"left at an up-right ramp walks on", {KindWalker, 78, 60, kLeft}, {}, {3, 3, TileRampUpRight}, kLeft, {}, KindWalker},
+    {"a blocked up-right ramp is a wall", {KindWalker, 44, 60, kRight}, {}, {3, 3, TileRampUpRightBlocked}, kLeft, {}, KindWalker},
+    {"a blocked up-left ramp is a wall", {KindWalker, 78, 60, kLeft}, {}, {3, 3, TileRampUpLeftBlocked}, kRight, {}, KindWalker},
     // The board's edges.
-    {"left of column 0: the row above's last cell", KindWalker, -1, 60, 1, 0, 0, 0, 2, 33, TileWall, 0, 0, 0, KindWalker},
-    {"objX -4 is still in column 0's window", KindWalker, -4, 60, 1, 0, 0, 0, 2, 33, TileWall, 0, 0, 0, KindWalker},
-    {"objX -5 is in no window", KindWalker, -5, 60, 1, 0, 0, 0, 2, 33, TileWall, 1, 0, 0, KindWalker},
-    {"row 0's left edge tests element 0", KindWalker, -2, 0, 1, 0, 0, 0, 0, -1, TileWall, 0, 0, 0, KindWalker},
-    {"right edge reaching column 0", KindWalker, -17, 60, 0, 0, 0, 0, 3, 0, TileWall, 1, 0, 0, KindWalker},
-    {"right edge short of column 0", KindWalker, -18, 60, 0, 0, 0, 0, 3, 0, TileWall, 0, 0, 0, KindWalker},
-    {"(25, 33) lies outside the board", KindWalker, 644, 500, 0, 0, 0, 0, 3, 3, TileEmpty, 1, 0, 0, KindWalker},
-    {"column 34 is never tested", KindWalker, 664, 60, 0, 0, 0, 0, 4, 0, TileWall, 0, 0, 0, KindWalker},
-    {"row 26 is never tested", KindWalker, 44, 520, 0, 0, 0, 0, 3, 3, TileEmpty, 0, 0, 0, KindWalker},
-    {"far right", KindWalker, kMax, 60, 0, 0, 0, 0, 3, 3, TileWall, 0, 0, 0, KindWalker},
-    {"far left", KindWalker, kMin, 60, 1, 0, 0, 0, 3, 3, TileWall, 1, 0, 0, KindWalker},
+    {"left of column 0: the row above's last cell", {KindWalker, -1, 60, kLeft}, {}, {2, 33, TileWall}, kRight, {}, KindWalker},
+    {"objX -4 is still in column 0's window", {KindWalker, -4, 60, kLeft}, {}, {2, 33, TileWall}, kRight, {}, KindWalker},
+    {"objX -5 is in no window", {KindWalker, -5, 60, kLeft}, {}, {2, 33, TileWall}, kLeft, {}, KindWalker},
+    {"row 0's left edge tests element 0", {KindWalker, -2, 0, kLeft}, {}, {0, -1, TileWall}, kRight, {}, KindWalker},
+    {"right edge reaching column 0", {KindWalker, -17, 60, kRight}, {}, {3, 0, TileWall}, kLeft, {}, KindWalker},
+    {"right edge short of column 0", {KindWalker, -18, 60, kRight}, {}, {3, 0, TileWall}, kRight, {}, KindWalker},
+    {"(25, 33) lies outside the board", {KindWalker, 644, 500, kRight}, {}, {3, 3, TileEmpty}, kLeft, {}, KindWalker},
+    {"column 34 is never tested", {KindWalker, 664, 60, kRight}, {}, {4, 0, TileWall}, kRight, {}, KindWalker},
+    {"row 26 is never tested", {KindWalker, 44, 520, kRight}, {}, {3, 3, TileEmpty}, kRight, {}, KindWalker},
+    {"far right", {KindWalker, kMax, 60, kRight}, {}, {3, 3, TileWall}, kRight, {}, KindWalker},
+    {"far left", {KindWalker, kMin, 60, kLeft}, {}, {3, 3, TileWall}, kLeft, {}, KindWalker},
 };
 
 TEST(WallBump, Cases) {
@@ -162,19 +179,19 @@ TEST(WallBump, Cases) {
         resetModuleForTest();
         scripted::reset();
         clearBoardAndSlots();
-        setBoardAt(cellElement(c.row, c.column), c.code);
-        placeObject(5, c.kind, c.x, c.y, c.dir);
-        objFall[5] = c.fall;
-        objSlashState[5] = c.slash;
-        objBackslashState[5] = c.back;
+        setBoardAt(cellElement(c.cell.row, c.cell.column), c.cell.code);
+        placeObject(5, c.slot.kind, c.slot.x, c.slot.y, c.slot.dir);
+        objFall[5] = c.slot.fall;
+        objSlashState[5] = c.ramps.slash;
+        objBackslashState[5] = c.ramps.back;
         wallBumpStep();
         EXPECT_EQ(objDir[5], c.dirAfter);
-        EXPECT_EQ(objSlashState[5], c.slashAfter);
-        EXPECT_EQ(objBackslashState[5], c.backAfter);
+        EXPECT_EQ(objSlashState[5], c.rampsAfter.slash);
+        EXPECT_EQ(objBackslashState[5], c.rampsAfter.back);
         EXPECT_EQ(objKind[5], c.kindAfter);
-        EXPECT_EQ(objX[5], c.x);
-        EXPECT_EQ(objY[5], c.y);
-        const bool home = c.kind == KindHero && c.kindAfter == KindHeroHome;
+        EXPECT_EQ(objX[5], c.slot.x);
+        EXPECT_EQ(objY[5], c.slot.y);
+        const bool home = c.slot.kind == KindHero && c.kindAfter == KindHeroHome;
         EXPECT_EQ(scripted::musicStarted(), home ? std::vector<std::string>{"KQ-ji01.mid"}
                                                  : std::vector<std::string>{});
     }
@@ -300,26 +317,26 @@ struct BlockCase {
 };
 
 const BlockCase kBlockCases[] = {
-    {"up-left, ghost to its right", 300, TileRampUpLeft, +1, TileGhost, TileRampUpLeft},
-    {"up-left, open switch to its right", 300, TileRampUpLeft, +1, TileSwitchAOpen, TileRampUpLeftBlocked},
-    {"up-left, block up-right", 300, TileRampUpLeft, -33, TileBlock, TileRampUpLeftBlocked},
-    {"up-left, wall on its high side", 300, TileRampUpLeft, -1, TileWall, TileRampUpLeft},
-    {"up-left, wall above", 300, TileRampUpLeft, -34, TileWall, TileRampUpLeft},
-    {"up-right, block to its left", 300, TileRampUpRight, -1, TileBlock, TileRampUpRightBlocked},
-    {"up-right, open switch up-left", 300, TileRampUpRight, -35, TileSwitchBOpen, TileRampUpRightBlocked},
-    {"up-right, wall on its high side", 300, TileRampUpRight, +1, TileWall, TileRampUpRight},
-    {"blocked up-left, cleared", 300, TileRampUpLeftBlocked, +1, TileGhost, TileRampUpLeft},
-    {"blocked up-right, cleared", 300, TileRampUpRightBlocked, -1, TileEmpty, TileRampUpRight},
-    {"blocked up-left, still obstructed", 300, TileRampUpLeftBlocked, -33, TileSolid, TileRampUpLeftBlocked},
-    {"blocked up-right, still obstructed", 300, TileRampUpRightBlocked, -35, TileRampUpRight, TileRampUpRightBlocked},
+    {"up-left, ghost to its right", 300, TileRampUpLeft, neighbourRight, TileGhost, TileRampUpLeft},
+    {"up-left, open switch to its right", 300, TileRampUpLeft, neighbourRight, TileSwitchAOpen, TileRampUpLeftBlocked},
+    {"up-left, block up-right", 300, TileRampUpLeft, neighbourUpRight, TileBlock, TileRampUpLeftBlocked},
+    {"up-left, wall on its high side", 300, TileRampUpLeft, neighbourLeft, TileWall, TileRampUpLeft},
+    {"up-left, wall above", 300, TileRampUpLeft, neighbourUp, TileWall, TileRampUpLeft},
+    {"up-right, block to its left", 300, TileRampUpRight, neighbourLeft, TileBlock, TileRampUpRightBlocked},
+    {"up-right, open switch up-left", 300, TileRampUpRight, neighbourUpLeft, TileSwitchBOpen, TileRampUpRightBlocked},
+    {"up-right, wall on its high side", 300, TileRampUpRight, neighbourRight, TileWall, TileRampUpRight},
+    {"blocked up-left, cleared", 300, TileRampUpLeftBlocked, neighbourRight, TileGhost, TileRampUpLeft},
+    {"blocked up-right, cleared", 300, TileRampUpRightBlocked, neighbourLeft, TileEmpty, TileRampUpRight},
+    {"blocked up-left, still obstructed", 300, TileRampUpLeftBlocked, neighbourUpRight, TileSolid, TileRampUpLeftBlocked},
+    {"blocked up-right, still obstructed", 300, TileRampUpRightBlocked, neighbourUpLeft, TileRampUpRight, TileRampUpRightBlocked},
     // Edges of the element arithmetic.
-    {"up-right in stored column 0 is never blocked", 5 * 34, TileRampUpRight, -1, TileWall, TileRampUpRight},
-    {"up-right in stored column 0, wall up-left", 5 * 34, TileRampUpRight, -35, TileWall, TileRampUpRight},
-    {"up-right in screen column 0 sees the row above's end", 5 * 34 + 1, TileRampUpRight, -1, TileWall, TileRampUpRightBlocked},
-    {"up-left among elements 0..32: up-right is outside", 32, TileRampUpLeft, +1, TileEmpty, TileRampUpLeftBlocked},
-    {"up-left at element 33 sees element 0", 33, TileRampUpLeft, -33, TileEmpty, TileRampUpLeft},
-    {"up-right among elements 1..34: up-left is outside", 20, TileRampUpRight, -1, TileEmpty, TileRampUpRightBlocked},
-    {"up-left at the last element: right is outside", Build::boardSize - 1, TileRampUpLeft, -33, TileEmpty, TileRampUpLeftBlocked},
+    {"up-right in stored column 0 is never blocked", 5 * boardColumns, TileRampUpRight, neighbourLeft, TileWall, TileRampUpRight},
+    {"up-right in stored column 0, wall up-left", 5 * boardColumns, TileRampUpRight, neighbourUpLeft, TileWall, TileRampUpRight},
+    {"up-right in screen column 0 sees the row above's end", 5 * boardColumns + 1, TileRampUpRight, neighbourLeft, TileWall, TileRampUpRightBlocked},
+    {"up-left among elements 0..32: up-right is outside", 32, TileRampUpLeft, neighbourRight, TileEmpty, TileRampUpLeftBlocked},
+    {"up-left at element 33 sees element 0", 33, TileRampUpLeft, neighbourUpRight, TileEmpty, TileRampUpLeft},
+    {"up-right among elements 1..34: up-left is outside", 20, TileRampUpRight, neighbourLeft, TileEmpty, TileRampUpRightBlocked},
+    {"up-left at the last element: right is outside", Build::boardSize - 1, TileRampUpLeft, neighbourUpRight, TileEmpty, TileRampUpLeftBlocked},
 };
 
 TEST(RampBlocking, Cases) {

@@ -55,9 +55,9 @@ TEST(Picture, ReleaseLevelWalls) {
     // (4, 11): walls all round, ramps up-left and up-right.
     EXPECT_EQ(at(cells, 220, 80), (std::vector<int>{165, 256, 257}));
     // An empty cell and a ramp draw their tile cells.
-    EXPECT_EQ(at(cells, 40, 60), std::vector<int>{120});
-    EXPECT_EQ(at(cells, 240, 60), std::vector<int>{120 + TileRampUpLeft});
-    EXPECT_EQ(at(cells, 560, 440), std::vector<int>{120 + TileGoal});
+    EXPECT_EQ(at(cells, 40, 60), std::vector<int>{tileCellBase});
+    EXPECT_EQ(at(cells, 240, 60), std::vector<int>{tileCellBase + TileRampUpLeft});
+    EXPECT_EQ(at(cells, 560, 440), std::vector<int>{tileCellBase + TileGoal});
 }
 
 // A wall at screen cell (5, 5) with the given 3x3 neighbourhood (row by row,
@@ -120,7 +120,7 @@ TEST(Picture, ObjectsAreDrawnInSlotOrderOverTheBoard) {
     EXPECT_EQ(slots[0].sheetCell, KindHero);
     EXPECT_EQ(slots[0].x, 40);
     EXPECT_EQ(slots[0].y, 60);
-    EXPECT_EQ(slots[1].sheetCell, KindWalker + 60) << "facing left";
+    EXPECT_EQ(slots[1].sheetCell, KindWalker + facingLeftCells) << "facing left";
     EXPECT_EQ(slots[1].x, 460);
     for (int s = 2; s < slotCount; s++) {
         EXPECT_EQ(slots[s].sheetCell, 0);
@@ -145,7 +145,7 @@ TEST(Picture, AnimationPhaseAndSlowStep) {
     // Frame 1 is drawn with phase 0, frames 2 to 6 with 30, 7 to 11 with 0.
     for (int frame = 1; frame <= 12; frame++) {
         const int phase = frame == 1 ? 0 : (frame <= 6 ? 30 : (frame <= 11 ? 0 : 30));
-        EXPECT_EQ(at(boardCells(frame), 40, 60), std::vector<int>{120 + phase}) << frame;
+        EXPECT_EQ(at(boardCells(frame), 40, 60), std::vector<int>{tileCellBase + phase}) << frame;
     }
 }
 

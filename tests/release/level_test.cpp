@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game.h"
+#include "harness.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ TEST(ReleaseLevel, HoldsExactlyTheListedCells) {
     for (const auto& [code, cells] : kPlacedCodes) {
         EXPECT_EQ(counts[code], static_cast<int>(cells.size())) << "code " << code;
         for (const Cell& cell : cells) {
-            EXPECT_EQ(board[cell.row * 34 + cell.column], code)
+            EXPECT_EQ(board[cell.row * boardColumns + cell.column], code)
                 << "stored (" << cell.row << ", " << cell.column << ")";
         }
     }
     EXPECT_EQ(counts.size(), 2 + kPlacedCodes.size()) << "no other code on the board";
-    for (int e = 25 * 34; e < 26 * 34; e++) EXPECT_EQ(board[e], TileEmpty);
+    for (int e = 25 * boardColumns; e < 26 * boardColumns; e++) EXPECT_EQ(board[e], TileEmpty);
     for (int row : {0, 23, 24}) {
-        for (int j = 0; j < 34; j++) EXPECT_EQ(board[row * 34 + j], TileWall);
+        for (int j = 0; j < boardColumns; j++) EXPECT_EQ(board[row * boardColumns + j], TileWall);
     }
     // The window is framed by walls: screen rows 0 and 23, columns 0 and 31.
     for (int k = 0; k < 32; k++) {
@@ -125,8 +126,8 @@ TEST(ReleaseLevel, ResetRebuildsBoardAndStartSlotsOnly) {
     resetLevel();
     // A played board: cleared blocks, blocked ramps, walkers in later slots,
     // ramp moves under way and state values that carry over.
-    board[3 * 34 + 4] = TileEmpty;
-    board[3 * 34 + 13] = TileRampUpLeftBlocked;
+    board[3 * boardColumns + 4] = TileEmpty;
+    board[3 * boardColumns + 13] = TileRampUpLeftBlocked;
     board[0] = TileBlast;
     for (int s = 0; s < slotCount; s++) {
         objKind[s] = KindSpawned;

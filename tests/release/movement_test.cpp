@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 #include "scripted_kit.h"
 
@@ -47,7 +48,7 @@ int heroTopDrawn(int frame) {
     int top = std::numeric_limits<int>::min();
     int found = 0;
     for (const scripted::Blit& blit : scripted::blitsOf(frame)) {
-        if (blit.sheetCell >= 0 && blit.sheetCell < 120 && blit.sheetCell % 30 == KindHero) {
+        if (blit.sheetCell >= 0 && blit.sheetCell < tileCellBase && blit.sheetCell % sheetColumns == KindHero) {
             top = blit.y;
             ++found;
         }
@@ -168,47 +169,60 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, RampCrossing, testing::ValuesIn(kRampEx
 
 // --- the floor and ramp-entry check, one slot at a time ---
 
+constexpr int32_t kRight = 0, kLeft = 1;  // objDir
+
+struct Place {
+    int32_t x, y, dir;
+};
+// The slot's fall counter and ramp states.
+struct Moves {
+    int32_t fall = 0, slash = 0, back = 0;
+};
+// The floor cells painted at (row, x / 20) and (row, x / 20 + 1).
+struct Floor {
+    int32_t row, under, next;
+};
+
 struct FloorCase {
     const char* what;
-    int32_t x, y, dir;
-    int32_t fall0, slash0, back0;  // the slot's fields before the check
-    int32_t row;                   // floor cells painted at (row, x / 20) and (row, x / 20 + 1)
-    int32_t under, next;
-    int32_t fall, slash, back;     // after the check
+    Place place;
+    Moves before;
+    Floor floor;
+    Moves after;
 };
 
 const FloorCase kFloorCases[] = {
-    {"aligned over a gap", 160, 60, 0, 0, 0, 0, 4, TileEmpty, TileWall, 1, 0, 0},
-    {"remainder 1 is aligned", 161, 60, 0, 0, 0, 0, 4, TileGhost, TileWall, 1, 0, 0},
-    {"remainder 2 straddles a wall", 162, 60, 0, 0, 0, 0, 4, TileEmpty, TileWall, 0, 0, 0},
-    {"straddling two open cells", 150, 60, 0, 0, 0, 0, 4, TileSwitchAOpen, TileSwitchBOpen, 1, 0, 0},
-    {"straddling an open left cell only", 150, 60, 0, 0, 0, 0, 4, TileEmpty, TileBlock, 0, 0, 0},
-    {"straddling an open right cell only", 150, 60, 0, 0, 0, 0, 4, TileBlock, TileEmpty, 0, 0, 0},
-    {"already falling: passed by", 160, 60, 0, 3, 0, 0, 4, TileEmpty, TileEmpty, 3, 0, 0},
+    {"aligned over a gap", {160, 60, kRight}, {}, {4, TileEmpty, TileWall}, {.fall = 1}},
+    {"remainder 1 is aligned", {161, 60, kRight}, {}, {4, TileGhost, TileWall}, {.fall = 1}},
+    {"remainder 2 straddles a wall", {162, 60, kRight}, {}, {4, TileEmpty, TileWall}, {}},
+    {"straddling two open cells", {150, 60, kRight}, {}, {4, TileSwitchAOpen, TileSwitchBOpen}, {.fall = 1}},
+    {"straddling an open left cell only", {150, 60, kRight}, {}, {4, TileEmpty, TileBlock}, {}},
+    {"straddling an open right cell only", {150, 60, kRight}, {}, {4, TileBlock, TileEmpty}, {}},
+    {"already falling: passed by", {160, 60, kRight}, {.fall = 3}, {4, TileEmpty, TileEmpty}, {.fall = 3}},
     // Floor rows: 20r - 20 <= objY < 20r, so -20..-1 stand on row 0.
-    {"objY -20 stands on row 0", 160, -20, 0, 0, 0, 0, 0, TileEmpty, TileEmpty, 1, 0, 0},
-    {"objY -1 stands on row 0", 160, -1, 0, 0, 0, 0, 0, TileEmpty, TileEmpty, 1, 0, 0},
-    {"objY -10 does not stand on row 1", 160, -10, 0, 0, 0, 0, 1, TileEmpty, TileEmpty, 0, 0, 0},
-    {"objY 19 stands on row 1", 160, 19, 0, 0, 0, 0, 1, TileEmpty, TileEmpty, 1, 0, 0},
-    {"objY 499 stands on row 25", 160, 499, 0, 0, 0, 0, 25, TileEmpty, TileEmpty, 1, 0, 0},
-    {"objY -21 is above the board", 160, -21, 0, 0, 0, 0, 0, TileEmpty, TileEmpty, 0, 0, 0},
+    {"objY -20 stands on row 0", {160, -20, kRight}, {}, {0, TileEmpty, TileEmpty}, {.fall = 1}},
+    {"objY -1 stands on row 0", {160, -1, kRight}, {}, {0, TileEmpty, TileEmpty}, {.fall = 1}},
+    {"objY -10 does not stand on row 1", {160, -10, kRight}, {}, {1, TileEmpty, TileEmpty}, {}},
+    {"objY 19 stands on row 1", {160, 19, kRight}, {}, {1, TileEmpty, TileEmpty}, {.fall = 1}},
+    {"objY 499 stands on row 25", {160, 499, kRight}, {}, {25, TileEmpty, TileEmpty}, {.fall = 1}},
+    {"objY -21 is above the board", {160, -21, kRight}, {}, {0, TileEmpty, TileEmpty}, {}},
     // Columns: objX 0..659.
-    {"objX 0", 0, 60, 0, 0, 0, 0, 4, TileEmpty, TileWall, 1, 0, 0},
-    {"objX -1 is left of the board", -1, 60, 0, 0, 0, 0, 4, TileEmpty, TileEmpty, 0, 0, 0},
-    {"objX 650 straddles columns 32 and 33", 650, 460, 0, 0, 0, 0, 24, TileEmpty, TileEmpty, 1, 0, 0},
-    {"objX 660 is past column 32", 660, 460, 0, 0, 0, 0, 24, TileEmpty, TileEmpty, 0, 0, 0},
-    {"(25, 33) lies outside the board", 650, 480, 0, 0, 0, 0, 25, TileEmpty, TileEmpty, 0, 0, 0},
+    {"objX 0", {0, 60, kRight}, {}, {4, TileEmpty, TileWall}, {.fall = 1}},
+    {"objX -1 is left of the board", {-1, 60, kRight}, {}, {4, TileEmpty, TileEmpty}, {}},
+    {"objX 650 straddles columns 32 and 33", {650, 460, kRight}, {}, {24, TileEmpty, TileEmpty}, {.fall = 1}},
+    {"objX 660 is past column 32", {660, 460, kRight}, {}, {24, TileEmpty, TileEmpty}, {}},
+    {"(25, 33) lies outside the board", {650, 480, kRight}, {}, {25, TileEmpty, TileEmpty}, {}},
     // Ramp entries.
-    {"aligned over an up-right ramp, facing left", 180, 60, 1, 0, 0, 0, 4, TileRampUpRight, TileWall, 0, -1, 0},
-    {"descent start overrides any state", 181, 60, 1, 0, -2, 0, 4, TileRampUpRight, TileEmpty, 0, -1, 0},
-    {"aligned over an up-right ramp, facing right", 180, 60, 0, 0, 0, 0, 4, TileRampUpRight, TileEmpty, 0, 0, 0},
-    {"straddling an up-right ramp, facing left", 182, 60, 1, 0, 0, 0, 4, TileRampUpRight, TileEmpty, 0, 0, 0},
-    {"straddling an up-left ramp, facing right", 182, 60, 0, 0, 0, -2, 4, TileRampUpLeft, TileEmpty, 0, 0, 1},
-    {"remainder 1 over an up-left ramp", 181, 60, 0, 0, 0, 0, 4, TileRampUpLeft, TileEmpty, 0, 0, 1},
-    {"aligned over an up-left ramp", 180, 60, 0, 0, 0, 0, 4, TileRampUpLeft, TileEmpty, 0, 0, 0},
-    {"straddling an up-left ramp, facing left", 182, 60, 1, 0, 0, 0, 4, TileRampUpLeft, TileEmpty, 0, 0, 0},
-    {"blocked ramps are solid", 182, 60, 0, 0, 0, 0, 4, TileRampUpLeftBlocked, TileEmpty, 0, 0, 0},
-    {"over a blocked up-right ramp", 180, 60, 1, 0, 0, 0, 4, TileRampUpRightBlocked, TileEmpty, 0, 0, 0},
+    {"aligned over an up-right ramp, facing left", {180, 60, kLeft}, {}, {4, TileRampUpRight, TileWall}, {.slash = -1}},
+    {"descent start overrides any state", {181, 60, kLeft}, {.slash = -2}, {4, TileRampUpRight, TileEmpty}, {.slash = -1}},
+    {"aligned over an up-right ramp, facing right", {180, 60, kRight}, {}, {4, TileRampUpRight, TileEmpty}, {}},
+    {"straddling an up-right ramp, facing left", {182, 60, kLeft}, {}, {4, TileRampUpRight, TileEmpty}, {}},
+    {"straddling an up-left ramp, facing right", {182, 60, kRight}, {.back = -2}, {4, TileRampUpLeft, TileEmpty}, {.back = 1}},
+    {"remainder 1 over an up-left ramp", {181, 60, kRight}, {}, {4, TileRampUpLeft, TileEmpty}, {.back = 1}},
+    {"aligned over an up-left ramp", {180, 60, kRight}, {}, {4, TileRampUpLeft, TileEmpty}, {}},
+    {"straddling an up-left ramp, facing left", {182, 60, kLeft}, {}, {4, TileRampUpLeft, TileEmpty}, {}},
+    {"blocked ramps are solid", {182, 60, kRight}, {}, {4, TileRampUpLeftBlocked, TileEmpty}, {}},
+    {"over a blocked up-right ramp", {180, 60, kLeft}, {}, {4, TileRampUpRightBlocked, TileEmpty}, {}},
 };
 
 TEST(FloorCheck, Cases) {
@@ -217,43 +231,50 @@ TEST(FloorCheck, Cases) {
         resetModuleForTest();
         clearBoardAndSlots();
         fillCells(0, 0, 25, 33, TileWall);
-        const int k = c.x >= 0 ? c.x / 20 : 0;
-        setBoardAt(cellElement(c.row, k), c.under);
-        setBoardAt(cellElement(c.row, k + 1), c.next);
-        placeObject(0, KindHero, c.x, c.y, c.dir);
-        objFall[0] = c.fall0;
-        objSlashState[0] = c.slash0;
-        objBackslashState[0] = c.back0;
+        const int k = c.place.x >= 0 ? c.place.x / 20 : 0;
+        setBoardAt(cellElement(c.floor.row, k), c.floor.under);
+        setBoardAt(cellElement(c.floor.row, k + 1), c.floor.next);
+        placeObject(0, KindHero, c.place.x, c.place.y, c.place.dir);
+        objFall[0] = c.before.fall;
+        objSlashState[0] = c.before.slash;
+        objBackslashState[0] = c.before.back;
         floorAndRampEntryCheck();
-        EXPECT_EQ(objFall[0], c.fall);
-        EXPECT_EQ(objSlashState[0], c.slash);
-        EXPECT_EQ(objBackslashState[0], c.back);
-        EXPECT_EQ(objX[0], c.x);
-        EXPECT_EQ(objY[0], c.y);
+        EXPECT_EQ(objFall[0], c.after.fall);
+        EXPECT_EQ(objSlashState[0], c.after.slash);
+        EXPECT_EQ(objBackslashState[0], c.after.back);
+        EXPECT_EQ(objX[0], c.place.x);
+        EXPECT_EQ(objY[0], c.place.y);
     }
 }
 
 // --- the ramp pass on its own ---
 
+// The slot's ramp states and the draw offsets of its ramp move.
+struct RampMove {
+    int32_t slash = 0, back = 0, phase = 0, bob = 0;
+};
+
 struct RampPassCase {
     const char* what;
-    int32_t x, slash, back, phase0, bob0;
-    int32_t y, slashAfter, backAfter, phase, bob;  // y starts at 100
+    int32_t x;
+    RampMove before;
+    int32_t y;  // after the pass; it starts at 100
+    RampMove after;
 };
 
 const RampPassCase kRampPassCases[] = {
     // Both ramp states at once: the second pass decides what is drawn.
-    {"descending both kinds at remainder 18", 118, -1, 1, 0, 0, 140, -2, 0, 18, 0},
-    {"already past the first cell", 118, -2, 1, 0, 0, 120, -2, 0, 18, 0},
-    {"climbing both kinds at remainder 2", 102, 1, -1, 0, 0, 100, 1, 0, 2, 2},
+    {"descending both kinds at remainder 18", 118, {.slash = -1, .back = 1}, 140, {.slash = -2, .phase = 18}},
+    {"already past the first cell", 118, {.slash = -2, .back = 1}, 120, {.slash = -2, .phase = 18}},
+    {"climbing both kinds at remainder 2", 102, {.slash = 1, .back = -1}, 100, {.slash = 1, .phase = 2, .bob = 2}},
     // No key: the bob is kept.
-    {"phase 8 keeps the bob", 108, 1, 0, 0, 6, 100, 1, 0, 8, 6},
-    {"remainder 0 of a fast walker keeps the bob", 120, 1, 0, 16, 2, 100, 1, 0, 0, 2},
+    {"phase 8 keeps the bob", 108, {.slash = 1, .bob = 6}, 100, {.slash = 1, .phase = 8, .bob = 6}},
+    {"remainder 0 of a fast walker keeps the bob", 120, {.slash = 1, .phase = 16, .bob = 2}, 100, {.slash = 1, .bob = 2}},
     // Left of the board the remainder is negative: no key, no step, no end.
-    {"negative objX never lifts", -2, 1, 0, 0, 4, 100, 1, 0, -2, 4},
-    {"negative objX never ends a climb", -18, 0, -2, 0, 4, 100, 0, -2, 18, 4},
-    {"negative objX never drops", -18, -1, 0, 0, 3, 100, -1, 0, -18, 3},
-    {"no state, nothing changes", 118, 0, 0, 5, 7, 100, 0, 0, 5, 7},
+    {"negative objX never lifts", -2, {.slash = 1, .bob = 4}, 100, {.slash = 1, .phase = -2, .bob = 4}},
+    {"negative objX never ends a climb", -18, {.back = -2, .bob = 4}, 100, {.back = -2, .phase = 18, .bob = 4}},
+    {"negative objX never drops", -18, {.slash = -1, .bob = 3}, 100, {.slash = -1, .phase = -18, .bob = 3}},
+    {"no state, nothing changes", 118, {.phase = 5, .bob = 7}, 100, {.phase = 5, .bob = 7}},
 };
 
 TEST(RampPass, Cases) {
@@ -262,16 +283,16 @@ TEST(RampPass, Cases) {
         resetModuleForTest();
         clearBoardAndSlots();
         placeObject(0, KindHero, c.x, 100, 0);
-        objSlashState[0] = c.slash;
-        objBackslashState[0] = c.back;
-        objPhase[0] = c.phase0;
-        objBob[0] = c.bob0;
+        objSlashState[0] = c.before.slash;
+        objBackslashState[0] = c.before.back;
+        objPhase[0] = c.before.phase;
+        objBob[0] = c.before.bob;
         rampMotionStep();
         EXPECT_EQ(objY[0], c.y);
-        EXPECT_EQ(objSlashState[0], c.slashAfter);
-        EXPECT_EQ(objBackslashState[0], c.backAfter);
-        EXPECT_EQ(objPhase[0], c.phase);
-        EXPECT_EQ(objBob[0], c.bob);
+        EXPECT_EQ(objSlashState[0], c.after.slash);
+        EXPECT_EQ(objBackslashState[0], c.after.back);
+        EXPECT_EQ(objPhase[0], c.after.phase);
+        EXPECT_EQ(objBob[0], c.after.bob);
         EXPECT_EQ(objX[0], c.x);
     }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 
 namespace {

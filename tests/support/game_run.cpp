@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game.h"
+#include "harness.h"
 #include "kit.h"
 
 namespace fs = std::filesystem;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 
 namespace {
@@ -14,10 +15,10 @@ TEST(TestBuildRampBlocking, NeverReopens) {
         int32_t ramp, offset, obstruction, blocked;
     };
     const Case cases[] = {
-        {"up-left, block to its right", TileRampUpLeft, +1, TileBlock, TileRampUpLeftBlocked},
-        {"up-left, open switch up-right", TileRampUpLeft, -33, TileSwitchAOpen, TileRampUpLeftBlocked},
-        {"up-right, spawner to its left", TileRampUpRight, -1, TileSpawner, TileRampUpRightBlocked},
-        {"up-right, solid up-left", TileRampUpRight, -35, TileSolid, TileRampUpRightBlocked},
+        {"up-left, block to its right", TileRampUpLeft, neighbourRight, TileBlock, TileRampUpLeftBlocked},
+        {"up-left, open switch up-right", TileRampUpLeft, neighbourUpRight, TileSwitchAOpen, TileRampUpLeftBlocked},
+        {"up-right, spawner to its left", TileRampUpRight, neighbourLeft, TileSpawner, TileRampUpRightBlocked},
+        {"up-right, solid up-left", TileRampUpRight, neighbourUpLeft, TileSolid, TileRampUpRightBlocked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,14 +52,14 @@ TEST(TestBuildRampBlocking, TestLevel) {
         << "no ramp of the test level is obstructed at the start";
 
     // Hardening the ghost block up-right of the up-left ramp at stored (4, 6).
-    board[3 * 34 + 7] = TileSolid;
+    board[3 * boardColumns + 7] = TileSolid;
     rampBlockingStep();
-    EXPECT_EQ(board[4 * 34 + 6], TileRampUpLeftBlocked);
-    board[3 * 34 + 7] = TileGhost;
+    EXPECT_EQ(board[4 * boardColumns + 6], TileRampUpLeftBlocked);
+    board[3 * boardColumns + 7] = TileGhost;
     rampBlockingStep();
-    EXPECT_EQ(board[4 * 34 + 6], TileRampUpLeftBlocked);
+    EXPECT_EQ(board[4 * boardColumns + 6], TileRampUpLeftBlocked);
     resetLevel();
-    EXPECT_EQ(board[4 * 34 + 6], TileRampUpLeft) << "until the level is rebuilt";
+    EXPECT_EQ(board[4 * boardColumns + 6], TileRampUpLeft) << "until the level is rebuilt";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "autotiler.h"
 #include "fake_files.h"
 #include "game.h"
+#include "harness.h"
 #include "game_run.h"
 #include "release_rules.h"
 
@@ -39,10 +40,10 @@ TEST(TestLevel, HoldsExactlyTheListedCells) {
     EXPECT_EQ(counts[TileWall], 611);
     for (const auto& [code, cells] : placed) {
         EXPECT_EQ(counts[code], static_cast<int>(cells.size())) << "code " << code;
-        for (const Cell& cell : cells) EXPECT_EQ(board[cell.row * 34 + cell.column], code);
+        for (const Cell& cell : cells) EXPECT_EQ(board[cell.row * boardColumns + cell.column], code);
     }
     EXPECT_EQ(counts.size(), 2 + placed.size());
-    for (int j = 0; j < 34; j++) EXPECT_EQ(board[24 * 34 + j], TileEmpty);
+    for (int j = 0; j < boardColumns; j++) EXPECT_EQ(board[24 * boardColumns + j], TileEmpty);
 
     EXPECT_EQ(cellElement(24, 33), 850);
     EXPECT_EQ(cellAt(24, 33), NoTile);
@@ -139,7 +140,7 @@ TEST(TestProgram, ReadoutsShowALeftwardClimbAndARestart) {
 
 TEST(TestProgram, MadeSolidGhostBlocksARampUntilTheRestart) {
     GameRun game;
-    const int ramp = 4 * 34 + 6;  // stored (4, 6), under the ghost block at stored (3, 7)
+    const int ramp = 4 * boardColumns + 6;  // stored (4, 6), under the ghost block at stored (3, 7)
     std::vector<int> rampCodes;
     game.afterFrame = [&](int) { rampCodes.push_back(board[ramp]); };
     FrameInput overGhost;  // screen cell (3, 6)
@@ -151,7 +152,7 @@ TEST(TestProgram, MadeSolidGhostBlocksARampUntilTheRestart) {
     space.space = true;
     game.input = {overGhost, click, overGhost, overGhost, overGhost, space, FrameInput{}};
     EXPECT_EQ(game.run(), 0);
-    EXPECT_EQ(board[3 * 34 + 7], TileGhost) << "rebuilt by the restart";
+    EXPECT_EQ(board[3 * boardColumns + 7], TileGhost) << "rebuilt by the restart";
     EXPECT_EQ(rampCodes, (std::vector<int>{TileRampUpLeft, TileRampUpLeft, TileRampUpLeftBlocked,
                                            TileRampUpLeftBlocked, TileRampUpLeftBlocked,
                                            TileRampUpLeft, TileRampUpLeft}));
@@ -204,12 +205,13 @@ TEST(TestProgram, TestLevelWallsDrawAsInTheReleaseRevision) {
     for (size_t i = 0; i + slotCount < blits.size(); i++) piece.try_emplace({blits[i].x, blits[i].y}, blits[i].sheetCell);
     int walls = 0;
     for (int r = 0; r < 25; r++) {
-        for (int k = 0; k < 34; k++) {
+        for (int k = 0; k < boardColumns; k++) {
             const int64_t e = cellElement(r, k);
             if (e >= Build::boardSize || board[e] != TileWall) continue;
             walls++;
-            const int32_t expected = chooseWallPiece<ReleaseRules>(boardAt(e - 34), boardAt(e + 34),
-                                                                   boardAt(e - 1), boardAt(e + 1));
+            const int32_t expected = chooseWallPiece<ReleaseRules>(
+                boardAt(e + neighbourUp), boardAt(e + neighbourDown), boardAt(e + neighbourLeft),
+                boardAt(e + neighbourRight));
             const int drawn = piece[std::make_pair(20 * k, 20 * r)];
             EXPECT_EQ(drawn, wallBlockCell + expected) << r << "," << k;
         }
