@@ -131,25 +131,9 @@ bool soundLoads(const char* file) {
            (data.size() >= 4 && data.compare(0, 4, "OggS") == 0);
 }
 
-// Handles as the SDL kit numbers them: each kind from its own base, so that
-// a handle of the other kind, or any other number, names nothing.
-template <class T>
-const T* named(const std::vector<T>& all, int base, int handle) {
-    if (handle < base || static_cast<size_t>(handle - base) >= all.size()) return nullptr;
-    return &all[static_cast<size_t>(handle - base)];
-}
-
-// Adds a loaded thing and returns its handle, or -1 once its range is full.
-template <class T>
-int added(std::vector<T>& all, int base, T item) {
-    if (all.size() >= static_cast<size_t>(kit::kHandleRange)) return -1;
-    all.push_back(std::move(item));
-    return base + static_cast<int>(all.size()) - 1;
-}
-
 const Image* image(int handle) {
     if (!state().started) return nullptr;
-    return named(state().images, kit::kGraphHandleBase, handle);
+    return kit::named(state().images, kit::kGraphHandleBase, handle);
 }
 
 void addText(int x, int y, std::string text, int color) {
@@ -222,12 +206,12 @@ std::vector<std::string> callsOf(const std::string& op, int frame) {
 }
 
 std::string imageFile(int handle) {
-    const Image* found = named(state().images, kit::kGraphHandleBase, handle);
+    const Image* found = kit::named(state().images, kit::kGraphHandleBase, handle);
     return found ? found->file : "";
 }
 
 std::string soundFile(int handle) {
-    const std::string* found = named(state().sounds, kit::kSoundHandleBase, handle);
+    const std::string* found = kit::named(state().sounds, kit::kSoundHandleBase, handle);
     return found ? *found : "";
 }
 
@@ -304,7 +288,7 @@ int OpenGraphFile(const char* file, int flags) {
     scripted::record("OpenGraphFile", [&] { return scripted::quoted(file) + "," + scripted::joined(flags); });
     int width = 0, height = 0;
     if (!state().started || !scripted::imageSize(file, width, height)) return -1;
-    return scripted::added(state().images, kit::kGraphHandleBase, scripted::Image{file, -1});
+    return kit::added(state().images, kit::kGraphHandleBase, scripted::Image{file, -1});
 }
 
 int SliceGraphFile(const char* file, int count, int across, int down, int cellWidth,
@@ -322,7 +306,7 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
     const int rows = std::min(down, height / cellHeight);
     for (int i = 0; i < count; i++) {
         if (i / across < rows && i % across < columns) {
-            handles[i] = scripted::added(state().images, kit::kGraphHandleBase, scripted::Image{file, i});
+            handles[i] = kit::added(state().images, kit::kGraphHandleBase, scripted::Image{file, i});
         }
     }
     return 0;
@@ -408,7 +392,7 @@ int TestKeyDown(int scanCode) {
 int OpenSoundFile(const char* file, int voices, int flags) {
     scripted::record("OpenSoundFile", [&] { return scripted::quoted(file) + "," + scripted::joined(voices, flags); });
     if (!state().started || voices < 1 || !scripted::soundLoads(file)) return -1;
-    return scripted::added(state().sounds, kit::kSoundHandleBase, std::string(file));
+    return kit::added(state().sounds, kit::kSoundHandleBase, std::string(file));
 }
 
 int StartSound(int handle, int once, int fromStart) {

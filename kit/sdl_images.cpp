@@ -11,18 +11,6 @@
 namespace kit {
 namespace {
 
-Graph* findGraph(State& kit, int handle) {
-    const int index = handle - kGraphHandleBase;
-    if (index < 0 || index >= static_cast<int>(kit.graphs.size())) return nullptr;
-    return &kit.graphs[static_cast<std::size_t>(index)];
-}
-
-int addGraph(State& kit, std::shared_ptr<SDL_Texture> texture, const SDL_Rect& source, Coverage coverage) {
-    if (kit.graphs.size() >= static_cast<std::size_t>(kHandleRange)) return -1;
-    kit.graphs.push_back(Graph{std::move(texture), source, coverage});
-    return kGraphHandleBase + static_cast<int>(kit.graphs.size()) - 1;
-}
-
 // An image file's pixels, with black made transparent, and its texture.
 struct LoadedImage {
     SurfacePtr pixels;
@@ -120,7 +108,8 @@ int OpenGraphFile(const char* file, int /*flags*/) {
     kit::LoadedImage image = kit::loadImage(*kit, "OpenGraphFile", file);
     if (!image.texture) return -1;
     const SDL_Rect whole{0, 0, image.pixels->w, image.pixels->h};
-    const int handle = kit::addGraph(*kit, std::move(image.texture), whole, kit::coverageOf(*image.pixels, whole));
+    const int handle = kit::added(kit->graphs, kit::kGraphHandleBase,
+                                   kit::Graph{std::move(image.texture), whole, kit::coverageOf(*image.pixels, whole)});
     if (handle < 0) kit::logLine("OpenGraphFile: \"%s\": too many images", file);
     return handle;
 }
@@ -149,7 +138,8 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
             ++missing;
             continue;
         }
-        handles[n] = kit::addGraph(*kit, image.texture, cell, kit::coverageOf(*image.pixels, cell));
+        handles[n] = kit::added(kit->graphs, kit::kGraphHandleBase,
+                                kit::Graph{image.texture, cell, kit::coverageOf(*image.pixels, cell)});
     }
     if (missing > 0) {
         kit::logLine("SliceGraphFile: \"%s\" (%dx%d) lacks %d of %d cells", file, width, height, missing,
@@ -161,7 +151,7 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
 int BlitGraph(int x, int y, int handle, int transparent) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    kit::Graph* graph = kit::findGraph(*kit, handle);
+    kit::Graph* graph = kit::named(kit->graphs, kit::kGraphHandleBase, handle);
     if (graph == nullptr) return -1;
     const bool keyed = transparent != 0;
     if (keyed && graph->coverage == kit::Coverage::Blank) return 0;  // nothing would show

@@ -63,12 +63,6 @@ MixerFormat mixerFormat() {
     return format;
 }
 
-Sound* findSound(State& kit, int handle) {
-    const int index = handle - kSoundHandleBase;
-    if (index < 0 || index >= static_cast<int>(kit.sounds.size())) return nullptr;
-    return &kit.sounds[static_cast<std::size_t>(index)];
-}
-
 }  // namespace
 
 void startSound(State& kit) {
@@ -147,24 +141,24 @@ int OpenSoundFile(const char* file, int voices, int /*flags*/) {
         kit::logLine("OpenSoundFile: \"%s\" did not load: %s", file, Mix_GetError());
         return -1;
     }
-    if (kit->sounds.size() >= static_cast<std::size_t>(kit::kHandleRange)) {
-        kit::logLine("OpenSoundFile: \"%s\": too many sounds", file);
-        return -1;
-    }
     kit::Sound sound;
     sound.chunk = std::move(chunk);
     sound.firstChannel = kit->mixerChannels;
     sound.voices = voices;
+    const int handle = kit::added(kit->sounds, kit::kSoundHandleBase, std::move(sound));
+    if (handle < 0) {
+        kit::logLine("OpenSoundFile: \"%s\": too many sounds", file);
+        return -1;
+    }
     kit->mixerChannels += voices;
     Mix_AllocateChannels(kit->mixerChannels);
-    kit->sounds.push_back(std::move(sound));
-    return kit::kSoundHandleBase + static_cast<int>(kit->sounds.size()) - 1;
+    return handle;
 }
 
 int StartSound(int handle, int once, int /*fromStart*/) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    kit::Sound* sound = kit::findSound(*kit, handle);
+    kit::Sound* sound = kit::named(kit->sounds, kit::kSoundHandleBase, handle);
     if (sound == nullptr) return -1;
     // Voices take turns; one still sounding is cut off and starts over.
     const int channel = sound->firstChannel + sound->nextVoice;
