@@ -212,7 +212,9 @@ void writeFrame(int frame) {
     }
     out += "]}\n";
     errno = 0;
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) writeError = errno ? errno : EIO;
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) {
+        writeError = errno ? errno : EIO;
+    }
 }
 
 // --- the script ---
