@@ -20,8 +20,19 @@ struct Image {
     int sheetCell;  // -1 for a whole image
 };
 
+// `count` frames of the same input.
+struct Run {
+    FrameInput input;
+    int64_t count;
+};
+
 struct State {
-    std::vector<FrameInput> frames;
+    // The script as runs, so that a long stretch of one input costs one entry.
+    std::vector<Run> script;
+    int64_t scriptFrames = 0;  // the frames of all runs together
+    size_t run = 0;            // the run the current frame came from
+    int64_t usedOfRun = 0;     // its frames begun so far
+    FrameInput current;        // the input of the current frame
     bool startFails = false;
     std::vector<std::pair<int, ClosePoint>> closes;
     std::map<int, uint32_t> inactive;
@@ -80,8 +91,20 @@ bool closesAt(int frame, ClosePoint where) {
 const FrameInput& input() {
     static const FrameInput none;
     const State& s = state();
-    if (s.frame < 1 || s.frame > static_cast<int>(s.frames.size())) return none;
-    return s.frames[static_cast<size_t>(s.frame - 1)];
+    return s.frame < 1 ? none : s.current;
+}
+
+// Takes the next frame's input from the script; false when it is used up.
+bool nextInput() {
+    State& s = state();
+    if (s.frame >= s.scriptFrames) return false;
+    while (s.usedOfRun == s.script[s.run].count) {
+        s.run++;
+        s.usedOfRun = 0;
+    }
+    s.usedOfRun++;
+    s.current = s.script[s.run].input;
+    return true;
 }
 
 // The first bytes of a file, or "" when it cannot be read.
@@ -162,9 +185,16 @@ std::vector<T> valuesOfFrame(const std::vector<std::pair<int, T>>& all, int fram
 }  // namespace
 
 void reset() { state() = State{}; }
-void setFrames(std::vector<FrameInput> frames) { state().frames = std::move(frames); }
+void setFrames(const std::vector<FrameInput>& frames) {
+    State& s = state();
+    s.script.clear();
+    s.scriptFrames = 0;
+    for (const FrameInput& in : frames) addFrames(in);
+}
 void addFrames(const FrameInput& in, int count) {
-    for (int i = 0; i < count; i++) state().frames.push_back(in);
+    if (count <= 0) return;
+    state().script.push_back({in, count});
+    state().scriptFrames += count;
 }
 void failStart() { state().startFails = true; }
 void closeAt(int frame, ClosePoint where) { state().closes.emplace_back(frame, where); }
@@ -247,8 +277,7 @@ int ProcessMessage() {
     if (!s.inFrame) {  // the loop head: the next frame starts here
         const int next = s.frame + 1;
         if (auto idle = s.inactive.find(next); idle != s.inactive.end()) s.clock += idle->second;
-        if (scripted::closesAt(next, scripted::ClosePoint::LoopHead) ||
-            next > static_cast<int>(s.frames.size())) {
+        if (scripted::closesAt(next, scripted::ClosePoint::LoopHead) || !scripted::nextInput()) {
             s.closed = true;
             scripted::record("ProcessMessage");
             return -1;

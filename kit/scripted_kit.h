@@ -58,8 +58,9 @@ struct Text {
 void reset();
 
 // The input of frames 1, 2, ...; once they are used up the window counts as
-// closed and the next loop-head ProcessMessage returns -1.
-void setFrames(std::vector<FrameInput> frames);
+// closed and the next loop-head ProcessMessage returns -1.  addFrames appends
+// `count` frames of one input in constant memory, however large the count.
+void setFrames(const std::vector<FrameInput>& frames);
 void addFrames(const FrameInput& input, int count = 1);
 
 void failStart();                              // StartKit returns -1

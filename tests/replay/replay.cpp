@@ -6,21 +6,40 @@
 //   replay_brenvik --check < input
 //
 // Each input line is "x y buttons space escape [count]": the mouse position,
-// the mouse buttons (bit 0 left), the space and Escape keys (0 or 1), held for
-// `count` frames (default 1).  "#" starts a comment.  After the last scripted
-// frame the window counts as closed.
+// the mouse buttons (bit 0 left, 1 right, 2 middle: 0 to 7), the space and
+// Escape keys (0 or 1), held for `count` frames (default 1, at most
+// 100000000).  "#" starts a comment.  Every field is a whole decimal number.
+// After the last scripted frame the window counts as closed.  A long count
+// costs no memory: frames are made and written one at a time.
 //
 // --check writes no state.  It runs without the kit's records and checks the
 // game's invariants at the end of every frame, and that the frame loop never
 // allocates; it prints one summary line, or the first failure and exits 1.
+//
+// The game runs in a fresh folder under $TMPDIR (/tmp when unset), removed on
+// every way out.  Exit status: the game's own (0 for a run that ended), 1 for
+// a --check failure, 2 when the tool could not do its work (bad arguments or
+// input, refused before anything runs; no working folder; stdout failed), each
+// with one line on stderr.  SIGINT, SIGTERM, SIGHUP, and a reader of stdout
+// that goes away, end the run at the next frame boundary; the process then
+// dies of that signal (SIGPIPE for the reader).
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <limits>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <signal.h>
 
 #include "alloc_count.h"
 #include "game.h"
@@ -28,6 +47,64 @@
 #include "scripted_kit.h"
 
 namespace {
+
+// --- ways out ---
+//
+// The working folder goes when the GameRun does, so every way out must end
+// the game's run and leave through main's return.  A stop signal or a failed
+// write to stdout only notes itself here; the frame's end then closes the
+// window, and main ends the process the way the signal would have once the
+// folder is gone.
+
+volatile std::sig_atomic_t stopSignal = 0;  // the signal that asked to stop, or 0
+int writeError = 0;                         // errno of the first failed write to stdout, or 0
+bool pipeSignalIgnored = false;             // SIGPIPE was ignored from the start
+
+void noteStopSignal(int signal) { stopSignal = signal; }
+
+bool ignoredFromStart(int signal) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler == SIG_IGN;
+}
+
+// From here on SIGINT, SIGTERM and SIGHUP only note themselves (one ignored
+// from the start stays ignored), and a reader that goes away shows as EPIPE
+// from a write instead of killing the process.  No SA_RESTART, so that a
+// write blocked on a full pipe returns and the run can stop.
+void catchStopSignals() {
+    struct sigaction note {};
+    note.sa_handler = noteStopSignal;
+    sigemptyset(&note.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (!ignoredFromStart(signal)) sigaction(signal, &note, nullptr);
+    }
+    pipeSignalIgnored = ignoredFromStart(SIGPIPE);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool stopping() { return stopSignal != 0 || writeError != 0; }
+
+// A reader that went away ends the process by SIGPIPE, as a plain write would
+// have, unless whoever started it ignores SIGPIPE: then it is a failed write.
+bool endsBySigpipe() { return writeError == EPIPE && !pipeSignalIgnored; }
+
+// Closes the window at the next frame boundary.  Frame 0 is seen inside
+// frame 1's loop head, so that frame ends unshown.
+void endRunAfter(int frame) {
+    scripted::closeAt(frame + 1, frame == 0 ? scripted::ClosePoint::EndOfFrame
+                                            : scripted::ClosePoint::LoopHead);
+}
+
+// Ends the process by `signal`, as if it had arrived with its default action.
+[[noreturn]] void endBy(int signal) {
+    std::fflush(stderr);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+// --- the state of one frame, as one JSON line ---
 
 std::string out;
 
@@ -75,6 +152,7 @@ void strings(const char* name, const std::vector<std::string>& values) {
 }
 
 void writeFrame(int frame) {
+    if (stopping()) return;
     out = "{\"frame\":" + std::to_string(frame);
     ints("board", board, Build::boardSize);
     ints("objKind", objKind, slotCount);
@@ -133,40 +211,100 @@ void writeFrame(int frame) {
         out += std::to_string(sleeps[i]);
     }
     out += "]}\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    errno = 0;
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) {
+        writeError = errno ? errno : EIO;
+    }
 }
 
-bool readScript(std::istream& in, std::vector<scripted::FrameInput>& frames) {
+// --- the script ---
+
+// One line of the script: `count` frames of one input.
+struct Run {
+    scripted::FrameInput input;
+    int count;
+};
+
+// The fields of an input line, in order, and the values each may take.
+struct Field {
+    const char* name;
+    long long low, high;
+};
+constexpr Field lineFields[] = {
+    {"x", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
+    {"y", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
+    {"buttons", 0, 7},  // bit 0 left, bit 1 right, bit 2 middle
+    {"space", 0, 1},
+    {"escape", 0, 1},
+    {"count", 0, 100'000'000},
+};
+// Frame numbers are ints; however many lines there are, they stay well
+// within one.
+constexpr long long maxScriptFrames = 2'000'000'000;
+
+// Reads `text` as a whole decimal number, an optional minus sign and digits
+// with nothing before or after, within [low, high].
+bool wholeNumber(std::string_view text, long long low, long long high, long long& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc{} && stop == end && value >= low && value <= high;
+}
+
+// The blank-separated words of a line.
+std::vector<std::string_view> words(std::string_view line) {
+    constexpr std::string_view blanks = " \t\r\v\f";
+    std::vector<std::string_view> found;
+    for (size_t at = line.find_first_not_of(blanks); at != std::string_view::npos;
+         at = line.find_first_not_of(blanks, at)) {
+        const size_t end = std::min(line.find_first_of(blanks, at), line.size());
+        found.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+// Reads the whole script before anything runs, so that a bad line anywhere
+// refuses the run with nothing written.  On a bad line, says which on stderr
+// and returns false.
+bool readScript(std::istream& in, std::vector<Run>& script) {
     std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        lineNumber++;
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream fields(line);
-        std::vector<long long> values;
-        long long value = 0;
-        while (fields >> value) values.push_back(value);
-        if (!fields.eof()) {
-            std::cerr << "line " << lineNumber << ": not a whole number\n";
+    long long frames = 0;
+    for (int lineNumber = 1; std::getline(in, line); lineNumber++) {
+        const std::vector<std::string_view> fields =
+            words(std::string_view(line).substr(0, line.find('#')));
+        if (fields.empty()) continue;
+        if (fields.size() < 5 || fields.size() > 6) {
+            std::cerr << "line " << lineNumber << ": expected x y buttons space escape [count], not "
+                      << fields.size() << " fields\n";
             return false;
         }
-        if (values.empty()) continue;
-        if (values.size() < 5 || values.size() > 6) {
-            std::cerr << "line " << lineNumber << ": expected x y buttons space escape [count]\n";
+        long long values[std::size(lineFields)] = {0, 0, 0, 0, 0, 1};
+        for (size_t i = 0; i < fields.size(); i++) {
+            const Field& field = lineFields[i];
+            if (!wholeNumber(fields[i], field.low, field.high, values[i])) {
+                std::cerr << "line " << lineNumber << ": " << field.name
+                          << " must be a whole number from " << field.low << " to " << field.high
+                          << ", not \"" << fields[i] << "\"\n";
+                return false;
+            }
+        }
+        frames += values[5];
+        if (frames > maxScriptFrames) {
+            std::cerr << "line " << lineNumber << ": the script runs past " << maxScriptFrames
+                      << " frames\n";
             return false;
         }
-        const long long count = values.size() == 6 ? values[5] : 1;
-        if (count < 0 || count > 100'000'000) {
-            std::cerr << "line " << lineNumber << ": count out of range\n";
-            return false;
-        }
-        scripted::FrameInput frame;
-        frame.x = static_cast<int>(values[0]);
-        frame.y = static_cast<int>(values[1]);
-        frame.buttons = static_cast<int>(values[2]);
-        frame.space = values[3] != 0;
-        frame.escape = values[4] != 0;
-        frames.insert(frames.end(), static_cast<size_t>(count), frame);
+        scripted::FrameInput input;
+        input.x = static_cast<int>(values[0]);
+        input.y = static_cast<int>(values[1]);
+        input.buttons = static_cast<int>(values[2]);
+        input.space = values[3] != 0;
+        input.escape = values[4] != 0;
+        script.push_back({input, static_cast<int>(values[5])});
+    }
+    if (in.bad()) {
+        std::cerr << "reading the input failed\n";
+        return false;
     }
     return true;
 }
@@ -301,20 +439,17 @@ bool invariantsHold() {
            inRange("blastTimer", blastTimer, 0, highestBlastTimer);
 }
 
-// Runs the whole script with the invariants checked after start-up and at the
-// end of every frame, and allocations counted from the start of frame 1 to
-// the end of the run.
+// Runs the whole script, with the kit recording nothing, the invariants
+// checked after start-up and at the end of every frame, and allocations
+// counted from the start of frame 1 to the end of the run.  A stop signal
+// ends the run without a summary.
 int runChecked(GameRun& game) {
-    game.kit = [] { scripted::setRecording(false); };
     int failedAt = -1;
     int framesRun = 0;
     auto stopAt = [&](int frame) {
-        allocCount::stop();
+        allocCount::stop();  // closing the window allocates
         failedAt = frame;
-        // End the run at the next loop head; a fault found after start-up is
-        // seen inside frame 1's loop head already, so that frame ends unshown.
-        scripted::closeAt(frame + 1, frame == 0 ? scripted::ClosePoint::EndOfFrame
-                                                : scripted::ClosePoint::LoopHead);
+        endRunAfter(frame);
     };
     game.setup = [&] {
         if (!invariantsHold()) return stopAt(0);
@@ -323,6 +458,7 @@ int runChecked(GameRun& game) {
     game.afterFrame = [&](int frame) {
         framesRun = frame;
         if (failedAt >= 0) return;
+        if (stopSignal) return stopAt(frame);
         if (!invariantsHold()) return stopAt(frame);
         if (allocCount::count() > 0) {
             fail("%ld allocations in the frame loop", allocCount::count());
@@ -331,6 +467,7 @@ int runChecked(GameRun& game) {
     };
     const int exitCode = game.run();
     allocCount::stop();
+    if (stopSignal) return exitCode;
 
     if (failedAt < 0 && allocCount::count() > 0) {
         failedAt = framesRun;
@@ -348,31 +485,9 @@ int runChecked(GameRun& game) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    long every = 1;
-    bool check = false;
-    for (int i = 1; i < argc; i++) {
-        const std::string arg = argv[i];
-        if (arg == "--every" && i + 1 < argc) {
-            every = std::strtol(argv[++i], nullptr, 10);
-        } else if (arg == "--check") {
-            check = true;
-        } else {
-            std::cerr << "usage: " << argv[0] << " [--every N | --check] < input\n";
-            return 2;
-        }
-    }
-    if (every < 1) {
-        std::cerr << "--every takes a whole number of 1 or more\n";
-        return 2;
-    }
-
-    GameRun game;
-    game.withAssets = true;
-    if (!readScript(std::cin, game.input)) return 2;
-    if (check) return runChecked(game);
+// Writes frame 0 and every `every`th frame; a stop signal or a failed write
+// ends the run at the frame's end.
+int runWritten(GameRun& game, long long every) {
     bool startWritten = false;
     game.setup = [&] {
         writeFrame(0);
@@ -382,9 +497,64 @@ int main(int argc, char** argv) {
     game.afterFrame = [&](int frame) {
         if (frame % every == 0) writeFrame(frame);
         scripted::clearRecords();
+        if (stopping()) endRunAfter(frame);
     };
     const int exitCode = game.run();
     if (!startWritten && exitCode == 0) writeFrame(0);
-    std::fflush(stdout);
+    return exitCode;
+}
+
+// Everything but the last way out: the GameRun, and with it the working
+// folder, is gone when this returns.
+int replay(int argc, char** argv) {
+    long long every = 1;
+    bool check = false;
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (arg == "--every" && i + 1 < argc) {
+            if (!wholeNumber(argv[++i], 1, std::numeric_limits<int32_t>::max(), every)) {
+                std::cerr << "--every must be a whole number from 1 to "
+                          << std::numeric_limits<int32_t>::max() << ", not \"" << argv[i] << "\"\n";
+                return 2;
+            }
+        } else if (arg == "--check") {
+            check = true;
+        } else {
+            std::cerr << "usage: " << argv[0] << " [--every N | --check] < input\n";
+            return 2;
+        }
+    }
+
+    std::vector<Run> script;
+    if (!readScript(std::cin, script)) return 2;
+    GameRun game;
+    game.withAssets = true;
+    game.kit = [&] {
+        for (const Run& run : script) scripted::addFrames(run.input, run.count);
+        scripted::setRecording(!check);
+    };
+    catchStopSignals();
+    int exitCode = 0;
+    try {
+        exitCode = check ? runChecked(game) : runWritten(game, every);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 2;
+    }
+    errno = 0;
+    if (std::fflush(stdout) != 0 && !writeError) writeError = errno ? errno : EIO;
+    if (writeError && !endsBySigpipe() && !stopSignal) {
+        std::cerr << "writing the output failed: " << std::strerror(writeError) << "\n";
+        return 2;
+    }
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int exitCode = replay(argc, argv);
+    if (stopSignal) endBy(stopSignal);
+    if (endsBySigpipe()) endBy(SIGPIPE);
     return exitCode;
 }

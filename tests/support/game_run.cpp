@@ -1,9 +1,12 @@
 #include "game_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <iterator>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 #include "game.h"
 #include "harness.h"
@@ -11,11 +14,30 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A fresh folder under $TMPDIR (or /tmp when it is unset or empty), as an
+// absolute path so that leaving it again does not depend on the current one.
+fs::path makeWorkingFolder() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const bool fromEnv = tmpdir && *tmpdir;
+    const fs::path parent = fromEnv ? tmpdir : "/tmp";
+    std::string pattern = (parent / "game-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error(std::string("cannot make a working folder in ") +
+                                 (fromEnv ? "TMPDIR=" : "") + parent.string() + ": " +
+                                 std::strerror(errno));
+    }
+    return fs::absolute(pattern);
+}
+
+}  // namespace
+
 int GameRun::run() {
     resetModuleForTest();
     scripted::reset();
-    if (kit) kit();
     scripted::setFrames(input);
+    if (kit) kit();
     scripted::onFrameStart([this](int frame) {
         if (frame == 1 && setup) setup();
     });
@@ -23,9 +45,7 @@ int GameRun::run() {
         if (afterFrame) afterFrame(frame);
     });
 
-    std::string pattern = (fs::temp_directory_path() / "game-run-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return -100;
-    folder = pattern;
+    folder = makeWorkingFolder();
     if (withAssets) {
         for (const auto& entry : fs::directory_iterator(ASSETS_DIR)) {
             fs::copy_file(entry.path(), folder / entry.path().filename());

@@ -24,8 +24,9 @@ struct GameRun {
     std::function<void(int frame)> afterFrame;
     // Copy the game's assets into the working folder first.
     bool withAssets = false;
-    // Extra scripted-kit settings (closeAt, failStart, deactivateAt, ...),
-    // applied right after the kit has been reset.
+    // Extra scripted-kit settings (closeAt, failStart, deactivateAt, more
+    // frames with addFrames, ...), applied after the kit has been reset and
+    // given `input`.
     std::function<void()> kit;
     // Files to place in the working folder before the start (name, bytes).
     std::vector<std::pair<std::string, std::string>> files;
@@ -33,7 +34,9 @@ struct GameRun {
     std::function<void(const std::filesystem::path& folder)> prepare;
 
     // Resets the module and the scripted kit, runs gameMain, returns its exit
-    // code.  The working folder stays until the GameRun is destroyed.
+    // code.  The working folder stays until the GameRun is destroyed.  Throws
+    // std::runtime_error (or std::filesystem::filesystem_error) when the
+    // working folder cannot be made or filled.
     int run();
     // Runs `frames` frames with no input at all.
     int runIdle(int frames);
