@@ -1,0 +1,305 @@
+// The checks an asset file passes before any decoder sees it, on bytes made
+// here: each kind's good file passes, and each way a hostile file goes
+// wrong is refused with a reason.
+#include "asset_checks.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putLE(Bytes& b, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+void putBE(Bytes& b, std::uint64_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+void put(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
+
+// A check's verdict: passed, or refused for a reason that holds `why`.
+template <class Check>
+void expectVerdict(const Check& check, bool ok, const char* why) {
+    EXPECT_EQ(check.ok, ok) << check.why;
+    if (!ok) {
+        EXPECT_NE(check.why.find(why), std::string::npos) << check.why;
+    }
+}
+
+// --- images ---
+
+Bytes bmp(std::int64_t width, std::int64_t height, std::uint32_t headerSize = 40) {
+    Bytes b;
+    put(b, "BM");
+    putLE(b, 0, 12);
+    putLE(b, headerSize, 4);
+    if (headerSize == 12) {
+        putLE(b, static_cast<std::uint64_t>(width), 2);
+        putLE(b, static_cast<std::uint64_t>(height), 2);
+    } else {
+        putLE(b, static_cast<std::uint64_t>(width), 4);
+        putLE(b, static_cast<std::uint64_t>(height), 4);
+    }
+    b.resize(b.size() + 100);
+    return b;
+}
+
+Bytes png(std::uint32_t width, std::uint32_t height) {
+    Bytes b;
+    put(b, "\x89PNG\r\n\x1a\n");
+    putBE(b, 13, 4);
+    put(b, "IHDR");
+    putBE(b, width, 4);
+    putBE(b, height, 4);
+    b.resize(b.size() + 20);
+    return b;
+}
+
+Bytes jpeg(std::uint32_t width, std::uint32_t height, bool withFrame = true) {
+    Bytes b = {0xFF, 0xD8, 0xFF, 0xE0};
+    putBE(b, 16, 2);
+    put(b, "JFIF");
+    b.resize(b.size() + 10);
+    if (withFrame) {
+        b.insert(b.end(), {0xFF, 0xC0});
+        putBE(b, 17, 2);
+        b.push_back(8);
+        putBE(b, height, 2);
+        putBE(b, width, 2);
+        b.resize(b.size() + 10);
+    }
+    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x02});
+    return b;
+}
+
+TEST(AssetChecks, ImagesPassOnlyAsBmpPngOrJpegOfASaneSize) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool ok;
+        const char* why;   // part of the reason when refused
+    };
+    const Case cases[] = {
+        {"bmp", bmp(600, 180), true, ""},
+        {"bmp stored top down", bmp(640, -480), true, ""},
+        {"bmp with the old short header", bmp(32, 32, 12), true, ""},
+        {"png", png(640, 480), true, ""},
+        {"jpeg", jpeg(640, 480), true, ""},
+        {"bmp of 1x500000000", bmp(1, 500000000), false, "too large"},
+        {"bmp as wide as int32 allows", bmp(0x7FFFFFFF, 1), false, "too large"},
+        {"bmp of the lowest height", bmp(1, INT32_MIN), false, "too large"},
+        {"bmp too many pixels, each side allowed", bmp(4096, 4096), false, "too large"},
+        {"png of 100000x100000", png(100000, 100000), false, "too large"},
+        {"jpeg of 65535x65535", jpeg(65535, 65535), false, "too large"},
+        {"bmp without pixels", bmp(0, 10), false, "without pixels"},
+        {"bmp with an unknown header", bmp(10, 10, 20), false, "broken"},
+        {"bmp cut in its header", Bytes{'B', 'M', 0, 0, 0}, false, "broken"},
+        {"png without its header chunk", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, false, "broken"},
+        {"jpeg with no frame before its data", jpeg(1, 1, false), false, "broken"},
+        {"svg", Bytes{'<', 's', 'v', 'g', ' ', '/', '>'}, false, "not a BMP, PNG or JPEG"},
+        {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, false, "not a BMP, PNG or JPEG"},
+        {"empty", Bytes{}, false, "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectVerdict(kit::checkImage(c.file), c.ok, c.why);
+    }
+    EXPECT_EQ(kit::checkImage(png(1, 1)).format, kit::ImageFormat::Png);
+    EXPECT_EQ(kit::checkImage(jpeg(1, 1)).format, kit::ImageFormat::Jpeg);
+}
+
+// --- sounds ---
+
+struct Wave {
+    std::uint32_t channels = 1, rate = 22050, bits = 8;
+    std::uint32_t dataBytes = 1000;
+    std::uint32_t declaredData = 0;   // 0: as many as there are
+    bool withFormat = true;
+    const char* form = "WAVE";
+};
+
+Bytes wave(const Wave& w) {
+    Bytes b;
+    put(b, "RIFF");
+    putLE(b, 0, 4);
+    put(b, w.form);
+    put(b, "LIST");   // a chunk the check passes over
+    putLE(b, 3, 4);
+    put(b, "abc");
+    b.push_back(0);   // its pad byte
+    if (w.withFormat) {
+        put(b, "fmt ");
+        putLE(b, 16, 4);
+        putLE(b, 1, 2);
+        putLE(b, w.channels, 2);
+        putLE(b, w.rate, 4);
+        putLE(b, w.rate * w.channels * w.bits / 8, 4);
+        putLE(b, w.channels * w.bits / 8, 2);
+        putLE(b, w.bits, 2);
+    }
+    put(b, "data");
+    putLE(b, w.declaredData != 0 ? w.declaredData : w.dataBytes, 4);
+    b.resize(b.size() + w.dataBytes);
+    return b;
+}
+
+TEST(AssetChecks, SoundsPassOnlyAsWavesThatStaySmallOnceMixed) {
+    const kit::MixerFormat mixer{44100, 2, 2};
+    struct Case {
+        const char* name;
+        Wave wave;
+        bool ok;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a click", {}, true, ""},
+        {"a minute of CD sound", {.channels = 2, .rate = 44100, .bits = 16, .dataBytes = 44100 * 4 * 60}, true, ""},
+        {"100 KB at 1 Hz", {.rate = 1, .dataBytes = 100000}, false, "more than 16 MiB"},
+        {"two minutes of CD sound", {.channels = 2, .rate = 44100, .bits = 16, .dataBytes = 44100 * 4 * 120}, false,
+         "more than 16 MiB"},
+        // A data size past the end of the file counts only what is there.
+        {"a data size that lies", {.dataBytes = 1000, .declaredData = 0xFFFFFFF0}, true, ""},
+        {"no format", {.withFormat = false}, false, "without its format"},
+        {"no channels", {.channels = 0}, false, "no channels"},
+        {"no rate", {.rate = 0}, false, "no channels, rate"},
+        {"not a WAVE form", {.form = "AVI "}, false, "not a WAV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectVerdict(kit::checkWave(wave(c.wave), mixer), c.ok, c.why);
+    }
+    EXPECT_FALSE(kit::checkWave(Bytes{'O', 'g', 'g', 'S', 0, 2}, mixer).ok);
+    EXPECT_FALSE(kit::checkWave(Bytes{}, mixer).ok);
+}
+
+// --- music ---
+
+Bytes variableLength(std::uint64_t value, int minimumBytes = 1) {
+    Bytes groups;
+    do {
+        groups.insert(groups.begin(), static_cast<std::uint8_t>(value & 0x7F));
+        value >>= 7;
+    } while (value != 0 || static_cast<int>(groups.size()) < minimumBytes);
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i) groups[i] |= 0x80;
+    return groups;
+}
+
+Bytes midi(std::uint32_t format, std::uint32_t declaredTracks, const std::vector<Bytes>& tracks,
+           std::uint32_t division = 96) {
+    Bytes b;
+    put(b, "MThd");
+    putBE(b, 6, 4);
+    putBE(b, format, 2);
+    putBE(b, declaredTracks, 2);
+    putBE(b, division, 2);
+    for (const Bytes& t : tracks) {
+        put(b, "MTrk");
+        putBE(b, t.size(), 4);
+        b.insert(b.end(), t.begin(), t.end());
+    }
+    return b;
+}
+
+// One note held for `ticks`, with running status for its end, then the
+// end of the track.
+Bytes noteTrack(std::uint64_t ticks, const Bytes& before = {}) {
+    Bytes t = before;
+    t.insert(t.end(), {0x00, 0x90, 60, 100});
+    const Bytes delta = variableLength(ticks);
+    t.insert(t.end(), delta.begin(), delta.end());
+    t.insert(t.end(), {60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    return t;
+}
+
+TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
+    // At 96 ticks a beat and 120 beats a minute, 11520 ticks are a minute.
+    const std::uint64_t minute = 11520;
+    // Four beats a minute: the tempo meta event of 15 seconds a beat.
+    const Bytes slowTempo = {0x00, 0xFF, 0x51, 0x03, 0xE4, 0xE1, 0xC0};
+    Bytes overlongDelta = noteTrack(10);
+    overlongDelta.insert(overlongDelta.begin() + 4, {0xD8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    Bytes noStatus = {0x00, 60, 100};
+    Bytes cutInEvent = {0x00, 0x90, 60};
+    Bytes unknownEvent = {0x00, 0xF4};
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool ok;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a minute", midi(0, 1, {noteTrack(minute)}), true, ""},
+        {"two tracks", midi(1, 2, {noteTrack(minute), noteTrack(minute / 2)}), true, ""},
+        {"frames per second timing", midi(0, 1, {noteTrack(25 * 40 * 60)}, 0xE728), true, ""},
+        {"an hour and a bit", midi(0, 1, {noteTrack(61 * minute)}), false, "plays for 61 minutes"},
+        {"the longest delta there is", midi(0, 1, {noteTrack(0x0FFFFFFF)}), false, "minutes"},
+        {"a slow tempo makes it long", midi(1, 2, {slowTempo, noteTrack(20 * minute)}), false, "minutes"},
+        {"a delta longer than four bytes", midi(0, 1, {overlongDelta}), false, "longer than four bytes"},
+        {"an event without a status", midi(0, 1, {noStatus}), false, "without a status"},
+        {"a track cut inside an event", midi(0, 1, {cutInEvent}), false, "inside an event"},
+        {"an unknown event", midi(0, 1, {unknownEvent}), false, "unknown"},
+        {"a missing track", midi(1, 2, {noteTrack(10)}), false, "before its last track"},
+        {"format 2", midi(2, 1, {noteTrack(10)}), false, "format 2"},
+        {"no time division", midi(0, 1, {noteTrack(10)}, 0), false, "time division"},
+        {"not MIDI", Bytes{'R', 'I', 'F', 'F'}, false, "not a standard MIDI"},
+        {"empty", Bytes{}, false, "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectVerdict(kit::checkMidi(c.file), c.ok, c.why);
+    }
+    EXPECT_NEAR(kit::checkMidi(midi(0, 1, {noteTrack(minute)})).seconds, 60.0, 1e-6);
+    EXPECT_NEAR(kit::checkMidi(midi(0, 1, {noteTrack(25 * 40 * 60)}, 0xE728)).seconds, 60.0, 1e-6);
+    // A track length past the end of the file.
+    Bytes past = midi(0, 1, {noteTrack(10)});
+    past[21] = 0x7F;
+    EXPECT_FALSE(kit::checkMidi(past).ok);
+}
+
+// --- reading ---
+
+TEST(AssetChecks, OnlyARegularFileOfBoundedSizeIsReadAndNothingBlocks) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/asset-checks-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    std::ofstream(folder / "small", std::ios::binary) << "12345";
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0666), 0);
+    fs::create_directory(folder / "folder");
+    fs::create_symlink("/dev/zero", folder / "zero");
+    fs::create_symlink("small", folder / "link");
+    fs::resize_file((std::ofstream(folder / "large") , folder / "large"), 2u << 20);
+    struct Case {
+        const char* name;
+        bool ok;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"small", true, ""},   {"link", true, ""},
+        {"missing", false, "no such file"},
+        {"pipe", false, "not a regular file"},   {"zero", false, "not a regular file"},
+        {"folder", false, "not a regular file"}, {"large", false, "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct {
+            bool ok;
+            std::string why;
+        } read;
+        std::vector<std::uint8_t> bytes;
+        read.ok = kit::readAssetFile((folder / c.name).c_str(), 1u << 20, bytes, read.why);
+        expectVerdict(read, c.ok, c.why);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.ok ? "12345" : "");
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
