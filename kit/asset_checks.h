@@ -28,9 +28,10 @@ constexpr std::int64_t kMaxImagePixels = 4 << 20;       // 16 MiB once decoded t
 constexpr std::size_t kMaxSoundFileBytes = 16u << 20;
 constexpr std::int64_t kMaxDecodedSoundBytes = 16 << 20; // at the mixer's rate and format
 constexpr std::size_t kMaxMusicFileBytes = 1u << 20;
-// Well inside the synthesizer's 32-bit count of samples (13 hours at
-// 44.1 kHz), and far longer than any tune of a game.
-constexpr double kMaxMusicSeconds = 60.0 * 60.0;
+// Far longer than any tune of a game; the synthesizer spends time in
+// proportion to the length while it loads a tune (about a second for
+// an hour), so a false length costs at most a moment, once.
+constexpr double kMaxMusicSeconds = 30.0 * 60.0;
 
 // Reads the whole of a regular file of at most maxBytes.  Never blocks and
 // never follows the name into anything but a regular file: a pipe, a

@@ -174,46 +174,45 @@ int StartSound(int handle, int once, int /*fromStart*/) {
 int StartMusicFile(const char* file, int once) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    if (kit->audioOpen) {
-        Mix_HaltMusic();
-        kit->music.reset();
-        kit->musicBytes.clear();
-    }
+    if (kit->audioOpen) Mix_HaltMusic();
     if (file != nullptr && !kit->audioOpen) {
         kit::logOnce("StartMusicFile: \"" + std::string(file) + "\": no sound");
         return -1;
     }
     std::vector<std::uint8_t> bytes;
     if (!kit::readAsset("StartMusicFile", file, kit::kMaxMusicFileBytes, bytes)) return -1;
-    // The synthesizer gets only a well-formed standard MIDI file of a
-    // sensible length: a broken one can keep it busy, eating memory, for
-    // as long as the length it claims.
-    const kit::MusicCheck check = kit::checkMidi(bytes);
-    if (!check.ok) {
-        kit::refuseAsset("StartMusicFile", file, check.why);
-        return -1;
+    // The game starts the same tune again at every restart, once a frame
+    // while the key is held: a tune already loaded plays again from its
+    // start, and one the synthesizer could not load is not tried again.
+    if (!kit->music || bytes != kit->musicBytes) {
+        // The synthesizer gets only a well-formed standard MIDI file of a
+        // sensible length: a broken one can keep it busy, eating memory,
+        // for as long as the length it claims.
+        const kit::MusicCheck check = kit::checkMidi(bytes);
+        if (!check.ok) {
+            kit::refuseAsset("StartMusicFile", file, check.why);
+            return -1;
+        }
+        if (bytes == kit->refusedMusic) return -1;
+        kit::MusicPtr music(Mix_LoadMUSType_RW(kit::readFromMemory(bytes), MUS_MID, 1));
+        if (!music) {
+            kit::logOnce("StartMusicFile: \"" + std::string(file) + "\" did not load: " + Mix_GetError());
+            kit->refusedMusic = std::move(bytes);
+            return -1;
+        }
+        kit->music = std::move(music);        // the old tune goes before the bytes it played from
+        kit->musicBytes = std::move(bytes);
     }
-    kit::MusicPtr music(Mix_LoadMUSType_RW(kit::readFromMemory(bytes), MUS_MID, 1));
-    if (!music) {
-        kit::logOnce("StartMusicFile: \"" + std::string(file) + "\" did not load: " + Mix_GetError());
-        return -1;
-    }
-    if (Mix_PlayMusic(music.get(), once != 0 ? 1 : -1) != 0) {
+    if (Mix_PlayMusic(kit->music.get(), once != 0 ? 1 : -1) != 0) {
         kit::logOnce("StartMusicFile: \"" + std::string(file) + "\" did not play: " + Mix_GetError());
         return -1;
     }
-    kit->music = std::move(music);
-    kit->musicBytes = std::move(bytes);   // the tune plays from them
     return 0;
 }
 
 int HaltMusic() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    if (kit->audioOpen) {
-        Mix_HaltMusic();
-        kit->music.reset();
-        kit->musicBytes.clear();
-    }
+    if (kit->audioOpen) Mix_HaltMusic();
     return 0;
 }

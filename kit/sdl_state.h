@@ -196,8 +196,11 @@ struct State {
     bool audioDummy = false;
     int mixerChannels = 0;
     std::vector<Sound> sounds;
+    // The last tune loaded, kept to play again, and the bytes it plays
+    // from; and the last file the synthesizer could not load.
     MusicPtr music;
-    std::vector<std::uint8_t> musicBytes;   // what `music` plays from
+    std::vector<std::uint8_t> musicBytes;
+    std::vector<std::uint8_t> refusedMusic;
 
     std::string fontFace;             // as the game named it
     std::string fontFile;

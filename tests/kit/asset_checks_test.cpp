@@ -239,7 +239,7 @@ TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
         {"a minute", midi(0, 1, {noteTrack(minute)}), true, ""},
         {"two tracks", midi(1, 2, {noteTrack(minute), noteTrack(minute / 2)}), true, ""},
         {"frames per second timing", midi(0, 1, {noteTrack(25 * 40 * 60)}, 0xE728), true, ""},
-        {"an hour and a bit", midi(0, 1, {noteTrack(61 * minute)}), false, "plays for 61 minutes"},
+        {"half an hour and a bit", midi(0, 1, {noteTrack(31 * minute)}), false, "plays for 31 minutes"},
         {"the longest delta there is", midi(0, 1, {noteTrack(0x0FFFFFFF)}), false, "minutes"},
         {"a slow tempo makes it long", midi(1, 2, {slowTempo, noteTrack(20 * minute)}), false, "minutes"},
         {"a delta longer than four bytes", midi(0, 1, {overlongDelta}), false, "longer than four bytes"},
