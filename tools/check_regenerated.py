@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Regenerates the assets into a scratch folder and compares them byte for byte
 with the committed ones, so a change to the generator that is not followed by a
-regeneration (or a hand edit of a generated file) is caught.
+regeneration (or a hand edit of a generated file) is caught.  assets/ must hold
+nothing else: the programs' working folders get a copy of all of it.
 
-    python3 tools/check_regenerated.py [COMMITTED_ASSETS_DIR]
+    python3 tools/check_regenerated.py [ROOT]
+
+ROOT is the folder the generator writes into (the repository by default).
 """
 
 import os
@@ -14,15 +17,21 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def generated_files(top):
+    """Paths under top, relative to it, of every file in it."""
+    return sorted(os.path.relpath(os.path.join(folder, name), top)
+                  for folder, _, names in os.walk(top) for name in names)
+
+
 def main(argv):
-    committed = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(HERE), "assets")
+    committed = argv[1] if len(argv) > 1 else os.path.dirname(HERE)
     with tempfile.TemporaryDirectory(prefix="assets-regen-") as scratch:
         run = subprocess.run([sys.executable, os.path.join(HERE, "make_assets.py"), scratch])
         if run.returncode != 0:
             print("FAIL: the generator stopped with exit code %d" % run.returncode)
             return 1
-        names = sorted(os.listdir(scratch))
-        failures = 0
+        names = generated_files(scratch)
+        passed = failures = 0
         for name in names:
             with open(os.path.join(scratch, name), "rb") as f:
                 fresh = f.read()
@@ -41,7 +50,14 @@ def main(argv):
                 failures += 1
             else:
                 print("ok: %s (%d bytes)" % (name, len(fresh)))
-    print("%d passed, %d failed" % (len(names) - failures, failures))
+                passed += 1
+        assets = os.path.join(committed, "assets")
+        for name in generated_files(assets):
+            if os.path.join("assets", name) not in names:
+                print("FAIL: assets/%s is not made by the generator; assets/ holds only what "
+                      "the programs load" % name)
+                failures += 1
+    print("%d passed, %d failed" % (passed, failures))
     return 1 if failures else 0
 
 

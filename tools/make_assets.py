@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Builds every image, sound and tune the game loads.
 
-    python3 tools/make_assets.py [OUTPUT_DIR]
+    python3 tools/make_assets.py [ROOT]
 
-OUTPUT_DIR defaults to the repository's assets/ folder.  The output is a pure
+Writes what the programs load into ROOT/assets/, and the release program's
+icon, which is built into the program, into ROOT/kit/.  ROOT defaults to the
+repository.  The output is a pure
 function of this file: no randomness from the system, no clock, no third-party
 packages, and floating point limited to + - * / and sqrt (all exactly rounded
 under IEEE 754), so two runs on any machine give byte-identical files.
@@ -1747,17 +1749,24 @@ def build_all():
     }
 
 
+def folder_of(name):
+    """The icon is compiled into the program (kit/embed_icon.cmake) rather than
+    loaded from the working folder, so it stays out of assets/."""
+    return "kit" if name == "brenvik-icon.bmp" else "assets"
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(here), "assets")
+    out_root = argv[1] if len(argv) > 1 else os.path.dirname(here)
     files = build_all()
     try:
         check_outputs(files)
     except AssetError as err:
         print("make_assets: %s" % err, file=sys.stderr)
         return 1
-    os.makedirs(out_dir, exist_ok=True)
     for name in sorted(files):
+        out_dir = os.path.join(out_root, folder_of(name))
+        os.makedirs(out_dir, exist_ok=True)
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(files[name])
     return 0

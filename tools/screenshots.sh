@@ -12,41 +12,28 @@ if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
   echo "usage: $0 BRENVIK TOLVANE   (the two built programs)" >&2
   exit 2
 fi
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-# One copy per caption is allowed per network namespace: in a namespace of
-# its own the script does not meet a game the developer has open.
-if [ -z "${SCREENSHOTS_ISOLATED:-}" ] && unshare --net true 2>/dev/null; then
-  SCREENSHOTS_ISOLATED=1 exec unshare --net -- "$0" "$@"
+# On a private Xvfb, in a network namespace of its own where the system
+# grants one: one copy per caption is allowed per namespace, so the script
+# does not meet a game the developer has open.
+if [ -z "${SCREENSHOTS_ON_DISPLAY:-}" ]; then
+  SCREENSHOTS_ON_DISPLAY=1 exec "$root/tests/with_xvfb.sh" "$root/tests/program_window/isolated.sh" "$0" "$@"
 fi
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 brenvik=$(realpath "$1")
 tolvane=$(realpath "$2")
 work=$(mktemp -d)
-xvfb_pid=
 game_pid=
 
 cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$game_pid" ]; then kill -KILL "$game_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-for asset in haikei1.bmp vobbin20.bmp pi08.wav puu79_a.wav FIELD2_D.MID KQ-ji01.mid; do
-  cp "$root/assets/$asset" "$work/"
-done
-
-# -noreset: the server would start afresh each time its last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "screenshots.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+cp "$root"/assets/* "$work/"
 export SDL_AUDIODRIVER=dummy
 
 # shoot PROGRAM CAPTION OUTPUT POINTER_X POINTER_Y
