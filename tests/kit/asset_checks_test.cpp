@@ -39,7 +39,7 @@ void expectVerdict(const Check& check, bool ok, const char* why) {
 Bytes bmp(std::int64_t width, std::int64_t height, std::uint32_t headerSize = 40) {
     Bytes b;
     put(b, "BM");
-    putLE(b, 0, 12);
+    b.resize(b.size() + 12);   // file size, reserved and pixel offset: unread
     putLE(b, headerSize, 4);
     if (headerSize == 12) {
         putLE(b, static_cast<std::uint64_t>(width), 2);
