@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <stdexcept>
 
 namespace kitwin {
 
@@ -22,9 +21,7 @@ std::string uniqueCaption(const std::string& name) {
 
 TempFolder::TempFolder() {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kit-window-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = makeTempFolder("kit-window-");
     std::filesystem::current_path(path_);
 }
 

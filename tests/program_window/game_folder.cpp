@@ -3,11 +3,9 @@
 #include "little_endian.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 namespace progwin {
 
@@ -20,9 +18,7 @@ const std::vector<std::string>& assetNames() {
 }
 
 GameFolder::GameFolder() {
-    std::string pattern = (fs::temp_directory_path() / "program-window-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+    root_ = wintest::makeTempFolder("program-window-");
     play_ = root_ + "/play";
     out_ = root_ + "/out";
     fs::create_directory(play_);
