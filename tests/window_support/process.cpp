@@ -26,19 +26,23 @@ Process::Process(const Launch& launch, const std::string& folder, const std::str
     std::vector<char*> argv;
     for (const auto& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // Opened here rather than in the child, so that the files are made
+    // anew by the time the constructor returns: a test that polls one
+    // never reads what an earlier process left in it.
+    const auto openForWriting = [](const std::string& path) {
+        return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    };
+    const int out = openForWriting(outputFile);
+    const int error = errorFile.empty() ? out : openForWriting(errorFile);
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t parent = getpid();
     pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         // A group of its own, so a kill reaches whatever it starts; and gone
         // with the test if the test itself is killed.
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
-        const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const int error =
-            errorFile.empty() ? out : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (out >= 0) dup2(out, 1);
         if (error >= 0) dup2(error, 2);
         if (in >= 0) dup2(in, 0);
@@ -48,6 +52,10 @@ Process::Process(const Launch& launch, const std::string& folder, const std::str
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    for (const int fd : {out, error == out ? -1 : error, in}) {
+        if (fd >= 0) close(fd);
+    }
+    if (pid_ < 0) throw std::runtime_error("fork failed");
     setpgid(pid_, pid_);
 }
 
