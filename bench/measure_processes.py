@@ -7,7 +7,7 @@ brenvik and bench/minimal_sdl, each for SECONDS, ROUNDS times.
 
 bench/run.sh starts it on a private Xvfb (tests/with_xvfb.sh), in a network
 namespace of its own where the system grants one
-(tests/program_window/isolated.sh), with the assets copied into WORK/run.
+(tests/window_support/isolated.sh), with the assets copied into WORK/run.
 """
 import glob, json, math, os, shutil, signal, statistics, subprocess, sys, time
 

@@ -75,7 +75,7 @@ echo "picture_bench ..." >&2
 (cd "$work/run" && "$build/bench/picture_bench" "${gbench[@]}" \
    --benchmark_out="$work/picture.json" >"$work/picture.txt" 2>&1) || { cat "$work/picture.txt" >&2; exit 1; }
 
-"$root/tests/with_xvfb.sh" "$root/tests/program_window/isolated.sh" \
+"$root/tests/with_xvfb.sh" "$root/tests/window_support/isolated.sh" \
   python3 "$here/measure_processes.py" "$build" "$work" "$seconds" "$rounds"
 cat /proc/loadavg >"$work/loadavg.after"
 

@@ -18,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # grants one: one copy per caption is allowed per namespace, so the script
 # does not meet a game the developer has open.
 if [ -z "${SCREENSHOTS_ON_DISPLAY:-}" ]; then
-  SCREENSHOTS_ON_DISPLAY=1 exec "$root/tests/with_xvfb.sh" "$root/tests/program_window/isolated.sh" "$0" "$@"
+  SCREENSHOTS_ON_DISPLAY=1 exec "$root/tests/with_xvfb.sh" "$root/tests/window_support/isolated.sh" "$0" "$@"
 fi
 
 brenvik=$(realpath "$1")

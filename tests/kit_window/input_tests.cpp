@@ -17,7 +17,7 @@ TEST_F(Input, MousePositionFollowsThePointerInsideAndOutsideTheWindow) {
     // sees the true offset, neither clamped nor stale.
     const Case cases[] = {{10, 20}, {0, 0}, {639, 479}, {-30, -40}, {700, 520}, {320, -5}, {-1, 240}, {320, 240}};
     for (const Case& c : cases) {
-        ASSERT_EQ(run("xdotool mousemove " + std::to_string(window.x + c.x) + " " + std::to_string(window.y + c.y)), 0);
+        ASSERT_EQ(movePointer(window, c.x, c.y), 0);
         int x = -9999;
         int y = -9999;
         const bool seen = pumpUntil([&] {
@@ -31,7 +31,7 @@ TEST_F(Input, MousePositionFollowsThePointerInsideAndOutsideTheWindow) {
 TEST_F(Input, MouseButtonsShowAsBitsWhileHeld) {
     const WindowInfo window = findWindow(caption_);
     ASSERT_TRUE(window.found);
-    ASSERT_EQ(run("xdotool mousemove " + std::to_string(window.x + 100) + " " + std::to_string(window.y + 100)), 0);
+    ASSERT_EQ(movePointer(window, 100, 100), 0);
     EXPECT_EQ(SetCursorVisible(1), 0);
     struct Case {
         int xButton;
@@ -39,15 +39,15 @@ TEST_F(Input, MouseButtonsShowAsBitsWhileHeld) {
     };
     const Case cases[] = {{1, 1}, {3, 2}, {2, 4}};
     for (const Case& c : cases) {
-        ASSERT_EQ(run("xdotool mousedown " + std::to_string(c.xButton)), 0);
+        ASSERT_EQ(xdotool("mousedown " + std::to_string(c.xButton)), 0);
         EXPECT_TRUE(pumpUntil([&] { return ReadMouseButtons() == c.bit; })) << "button " << c.xButton;
-        ASSERT_EQ(run("xdotool mouseup " + std::to_string(c.xButton)), 0);
+        ASSERT_EQ(xdotool("mouseup " + std::to_string(c.xButton)), 0);
         EXPECT_TRUE(pumpUntil([&] { return ReadMouseButtons() == 0; })) << "button " << c.xButton;
     }
     // Left and right together.
-    ASSERT_EQ(run("xdotool mousedown 1 mousedown 3"), 0);
+    ASSERT_EQ(xdotool("mousedown 1 mousedown 3"), 0);
     EXPECT_TRUE(pumpUntil([&] { return ReadMouseButtons() == 3; }));
-    ASSERT_EQ(run("xdotool mouseup 1 mouseup 3"), 0);
+    ASSERT_EQ(xdotool("mouseup 1 mouseup 3"), 0);
     EXPECT_TRUE(pumpUntil([&] { return ReadMouseButtons() == 0; }));
 }
 
@@ -61,7 +61,7 @@ TEST_F(Input, KeysReadAsHeldBySetOneScanCode) {
         {"F1", 0x3B},        {"Right", 0xCD},         {"KP_Enter", 0x9C},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(run(std::string("xdotool keydown ") + c.xKey), 0);
+        ASSERT_EQ(xdotool(std::string("keydown ") + c.xKey), 0);
         EXPECT_TRUE(pumpUntil([&] { return TestKeyDown(c.scanCode) == 1; })) << c.xKey;
         // Only that key.
         for (const Case& other : cases) {
@@ -69,7 +69,7 @@ TEST_F(Input, KeysReadAsHeldBySetOneScanCode) {
                 EXPECT_EQ(TestKeyDown(other.scanCode), 0) << c.xKey << " held";
             }
         }
-        ASSERT_EQ(run(std::string("xdotool keyup ") + c.xKey), 0);
+        ASSERT_EQ(xdotool(std::string("keyup ") + c.xKey), 0);
         EXPECT_TRUE(pumpUntil([&] { return TestKeyDown(c.scanCode) == 0; })) << c.xKey;
     }
     EXPECT_EQ(TestKeyDown(0), 0);

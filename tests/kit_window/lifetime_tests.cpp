@@ -6,8 +6,6 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <csignal>
-#include <thread>
 
 namespace kitwin {
 namespace {
@@ -28,7 +26,7 @@ double cpuSeconds() {
 
 TEST_F(Lifetime, ClosingTheWindowFromOutsideEndsTheMessagePump) {
     ASSERT_EQ(ProcessMessage(), 0);
-    ASSERT_EQ(run(std::string(CLOSE_WINDOW) + " " + quote(caption_)), 0);
+    ASSERT_EQ(closeWindow(caption_), 0);
     EXPECT_TRUE(pumpUntil([] { return ProcessMessage() == -1; }));
     // From then on, every time.
     EXPECT_EQ(ProcessMessage(), -1);
@@ -43,49 +41,40 @@ TEST_F(Lifetime, ClosingTheWindowFromOutsideEndsTheMessagePump) {
 // A second window to take the focus away, as another program would.
 class Decoy {
 public:
-    Decoy() {
-        std::string pid;
-        run("xmessage -geometry 120x40+880+700 decoy >/dev/null 2>&1 & echo $!", &pid);
-        pid_ = std::atoi(pid.c_str());
+    Decoy() : process_(decoyLaunch(), ".", "/dev/null") {
         pumpUntil([&] {
-            run("xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1", &id_);
-            while (!id_.empty() && (id_.back() == '\n' || id_.back() == ' ')) id_.pop_back();
+            id_ = findDecoy();
             return !id_.empty();
         });
     }
-    ~Decoy() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
-    }
-    Decoy(const Decoy&) = delete;
-    Decoy& operator=(const Decoy&) = delete;
     const std::string& id() const { return id_; }
 
 private:
-    int pid_ = 0;
+    Process process_;
     std::string id_;
 };
 
-// Focus moves are waited for, but never for ever.
-std::string focus(const std::string& windowId) { return "timeout 10 xdotool windowfocus --sync " + windowId; }
+// xdotool arguments that give the window the focus and wait until it has it.
+std::string focus(const std::string& windowId) { return "windowfocus --sync " + windowId; }
 
 TEST_F(Lifetime, InactiveWindowHoldsTheMessagePumpUntilActiveAgain) {
     const WindowInfo window = findWindow(caption_);
     ASSERT_TRUE(window.found);
     Decoy decoy;
     ASSERT_FALSE(decoy.id().empty());
-    ASSERT_EQ(run(focus(decoy.id())), 0);
+    ASSERT_EQ(xdotool(focus(decoy.id())), 0);
 
     // Background: keys typed meanwhile do not reach the game.
     ASSERT_EQ(WaitWithMessages(50), 0);
-    ASSERT_EQ(run("xdotool mousemove " + std::to_string(window.x + 50) + " " + std::to_string(window.y + 50) +
-                  " keydown space"),
+    ASSERT_EQ(xdotool("mousemove " + std::to_string(window.x + 50) + " " + std::to_string(window.y + 50) +
+                      " keydown space"),
               0);
     ASSERT_EQ(WaitWithMessages(100), 0);
     EXPECT_EQ(TestKeyDown(kKeySpace), 0);
-    ASSERT_EQ(run("xdotool keyup space"), 0);
+    ASSERT_EQ(xdotool("keyup space"), 0);
 
     // Give the focus back in half a second; the pump sleeps until then.
-    ASSERT_EQ(run("(sleep 0.5; " + focus(window.id) + ") >/dev/null 2>&1 &"), 0);
+    ASSERT_EQ(run("(sleep 0.5; " + xdotoolCommand(focus(window.id)) + ") >/dev/null 2>&1 &"), 0);
     const double cpuBefore = cpuSeconds();
     const auto start = Clock::now();
     EXPECT_EQ(ProcessMessage(), 0);
@@ -103,8 +92,8 @@ TEST_F(Lifetime, InactiveWindowHoldsTheMessagePumpUntilActiveAgain) {
 TEST_F(Lifetime, ClosingAnInactiveWindowEndsTheWait) {
     Decoy decoy;
     ASSERT_FALSE(decoy.id().empty());
-    ASSERT_EQ(run(focus(decoy.id())), 0);
-    ASSERT_EQ(run("(sleep 0.3; " + std::string(CLOSE_WINDOW) + " " + quote(caption_) + ") >/dev/null 2>&1 &"), 0);
+    ASSERT_EQ(xdotool(focus(decoy.id())), 0);
+    ASSERT_EQ(run("(sleep 0.3; " + closeWindowCommand(caption_) + ") >/dev/null 2>&1 &"), 0);
     const auto start = Clock::now();
     EXPECT_EQ(ProcessMessage(), -1);
     EXPECT_GE(millisecondsSince(start), 200);
@@ -132,18 +121,13 @@ TEST_F(Lifetime, SecondCopyWithTheSameCaptionIsRefusedAnotherCaptionStarts) {
 TEST(LifetimeAlone, GuardVanishesWithAKilledCopyAndLongCaptionsWork) {
     TempFolder folder;
     for (const std::string& caption : {uniqueCaption("killed"), uniqueCaption(std::string(300, 'k'))}) {
-        std::string pid;
-        ASSERT_EQ(run(std::string(KIT_PROBE) + " " + quote(caption) + " hold >started.txt 2>/dev/null & echo $!",
-                      &pid),
-                  0);
-        struct KillOnExit {
-            int pid;
-            ~KillOnExit() { kill(pid, SIGKILL); }
-        } holder{std::atoi(pid.c_str())};
-        ASSERT_GT(holder.pid, 0);
+        Launch hold;
+        hold.argv = {KIT_PROBE, caption, "hold"};
+        Process holder(hold, ".", "started.txt", "/dev/null");
+        ASSERT_GT(holder.pid(), 0);
         ASSERT_TRUE(pumpUntil([] { return readFile("started.txt") == "0\n"; }, 10000)) << readFile("Log.txt");
         EXPECT_EQ(probe(caption), 1);
-        kill(holder.pid, SIGKILL);
+        holder.kill();
         EXPECT_TRUE(pumpUntil([&] { return probe(caption) == 0; }, 5000)) << "guard outlived its process";
     }
     // Long captions that differ only near the end are still told apart.

@@ -1,5 +1,6 @@
 // Sound effects and music through SDL's dummy (and disk) audio drivers.
 #include "kit.h"
+#include "little_endian.h"
 #include "sdl_platform.h"
 #include "support.h"
 
@@ -120,8 +121,7 @@ TEST(SoundAlone, MixedOutputCarriesTheSound) {
     ASSERT_GT(raw.size(), before);
     int loud = 0;
     for (std::size_t i = before; i + 1 < raw.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) |
-                                                      (static_cast<std::uint8_t>(raw[i + 1]) << 8));
+        const auto sample = static_cast<std::int16_t>(readLe16(raw, i));
         if (std::abs(sample) > 4000) ++loud;
     }
     EXPECT_GT(loud, 1000) << "no tone in the mixed output";

@@ -1,57 +1,26 @@
-// Helpers for the kit's real-window tests: a private working folder,
-// generated fixture files, and the X tools that act from outside.
+// Helpers for the kit's real-window tests: the kit running in this process
+// in a private working folder, and its messages pumped while a test waits.
+// The rest (files made on the spot, the X tools acting from outside,
+// pictures) comes from the shared window-test support.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "files.h"
+#include "fixture_files.h"
+#include "image.h"
+#include "process.h"
+#include "shell.h"
+#include "wait.h"
+#include "x_input.h"
+#include "x_window.h"
+
 namespace kitwin {
 
-struct Rgb {
-    std::uint8_t r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c);
-
-// --- fixture files ---
-void writeFile(const std::string& path, const std::string& bytes);
-std::string readFile(const std::string& path);
-// 24-bit BMP; pixel(x, y) gives each pixel, y down from the top.
-std::string makeBmp(int width, int height, const std::function<Rgb(int, int)>& pixel);
-// 16-bit mono PCM WAV of a tone.
-std::string makeWav(int milliseconds, int frequency = 440);
-// Standard MIDI file, format 0, a few notes lasting about that long.
-std::string makeMidi(int milliseconds);
-
-// --- outside processes ---
-// Runs a shell command; its exit code, and its standard output in *out.
-int run(const std::string& command, std::string* out = nullptr);
-std::string quote(const std::string& text);
-
-// --- the window seen from outside ---
-struct WindowInfo {
-    bool found = false;
-    std::string id;   // as X prints it, 0x...
-    int x = 0;        // client area's top-left on the screen
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-WindowInfo findWindow(const std::string& caption);
-// The window described by what `xwininfo -name CAPTION` printed.
-WindowInfo parseWindowInfo(const std::string& xwininfoOutput);
-
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    Rgb at(int x, int y) const;
-};
-Screenshot takeScreenshot();
+using namespace wintest;
 
 // Pumps the kit's messages until done() or the time runs out.
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);

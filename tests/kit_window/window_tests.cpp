@@ -63,7 +63,7 @@ TEST_F(Window, BlitsSpritesWithBlackTransparentOverTheBackground) {
 
     const WindowInfo window = findWindow(caption_);
     ASSERT_TRUE(window.found);
-    const Screenshot shot = takeScreenshot();
+    const Image shot = grabScreen();
     ASSERT_GT(shot.width, 0);
     const auto at = [&](int x, int y) { return shot.at(window.x + x, window.y + y); };
 
@@ -116,7 +116,7 @@ TEST_F(Window, MovingSpritesLeaveNoTrailAndFramesThatDoNotEraseAddUp) {
     }
     const WindowInfo window = findWindow(caption_);
     ASSERT_TRUE(window.found);
-    Screenshot shot = takeScreenshot();
+    Image shot = grabScreen();
     ASSERT_GT(shot.width, 0);
     // Every pixel below the counter: background, or a plus where one stands now.
     int wrong = 0;
@@ -142,14 +142,14 @@ TEST_F(Window, MovingSpritesLeaveNoTrailAndFramesThatDoNotEraseAddUp) {
     BlitGraph(440, 100, cells[1], 1);
     ASSERT_EQ(PresentFrame(), 0);
     ASSERT_EQ(ProcessMessage(), 0);
-    shot = takeScreenshot();
+    shot = grabScreen();
     EXPECT_EQ(shot.at(window.x + 410, window.y + 110), kGreen);
     EXPECT_EQ(shot.at(window.x + 450, window.y + 110), kGreen);
     EXPECT_EQ(shot.at(window.x + 197, window.y + 210), kRed) << "the rest stays";
 }
 
 // Counts pixels close to a colour in a rectangle of the window.
-int countNear(const Screenshot& shot, const WindowInfo& window, int x0, int y0, int w, int h, Rgb colour) {
+int countNear(const Image& shot, const WindowInfo& window, int x0, int y0, int w, int h, Rgb colour) {
     int count = 0;
     for (int y = y0; y < y0 + h; ++y) {
         for (int x = x0; x < x0 + w; ++x) {
@@ -175,7 +175,7 @@ TEST_F(Window, PrintsNumbersAndEdgedLabelsFromTheirTopLeftCorner) {
 
     const WindowInfo window = findWindow(caption_);
     ASSERT_TRUE(window.found);
-    const Screenshot shot = takeScreenshot();
+    const Image shot = grabScreen();
     ASSERT_GT(shot.width, 0);
     constexpr Rgb kWhite{255, 255, 255};
     // The number fills its box below and right of (300, 200), and nothing
@@ -248,7 +248,7 @@ TEST_F(Window, SlicesRowByRowAndLeavesMissingCellsEmpty) {
     ASSERT_EQ(BlitGraph(0, 0, cells[2], 1), 0);
     ASSERT_EQ(PresentFrame(), 0);
     const WindowInfo window = findWindow(caption_);
-    const Screenshot shot = takeScreenshot();
+    const Image shot = grabScreen();
     EXPECT_EQ(shot.at(window.x + 5, window.y + 5), (Rgb{170, 10, 10}));
 
     // Bad cell sizes fail and leave every handle empty.

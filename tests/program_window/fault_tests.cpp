@@ -46,19 +46,13 @@ using Inactive = ProgramTest;
 
 // A window of another program, to take the focus away from the game's.
 std::string showDecoy(const std::function<Process&(const Launch&)>& start, const std::string& display = "") {
-    Launch decoy;
-    decoy.argv = {"xmessage", "-geometry", "120x40+1100+950", "decoy"};
-    if (!display.empty()) decoy = onDisplay(decoy, display);
     std::string id;
     // xmessage may lose the race for a connection: try it again.
     for (int attempt = 0; attempt < 5 && id.empty(); ++attempt) {
-        Process& process = start(decoy);
+        Process& process = start(decoyLaunch(display));
         pollUntil(
             [&] {
-                kitwin::run(xCommand("xdotool search --onlyvisible --class Xmessage 2>/dev/null", display) +
-                                " | head -n 1",
-                            &id);
-                while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+                id = findDecoy(display);
                 return !id.empty() || !process.running();
             },
             5000);
@@ -213,7 +207,7 @@ protected:
             server.argv = {"Xvfb", ":" + number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
             server_ = &startHelper(server, "Xvfb");
             const bool ready = pollUntil(
-                [&] { return kitwin::run(xCommand("xwininfo -root >/dev/null 2>&1", ":" + number)) == 0 ||
+                [&] { return run(xCommand("xwininfo -root >/dev/null 2>&1", ":" + number)) == 0 ||
                              !server_->running(); },
                 10000, 50);
             if (ready && server_->running()) return ":" + number;

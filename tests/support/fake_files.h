@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "little_endian.h"
+
 inline std::string bmpHeader(int32_t width, int32_t height) {
     std::string bytes(54, '\0');
-    auto put32 = [&](size_t at, uint32_t value) {
-        for (int i = 0; i < 4; i++) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xff);
-    };
+    auto put32 = [&](size_t at, uint32_t value) { bytes.replace(at, 4, le32(value)); };
     bytes[0] = 'B';
     bytes[1] = 'M';
     put32(2, 54);

@@ -1,0 +1,16 @@
+// Whole files as byte strings.
+#pragma once
+
+#include <string>
+
+namespace wintest {
+
+// Writes the bytes as the whole file, replacing what was there.
+void writeFile(const std::string& path, const std::string& bytes);
+// The whole file, or "" if it cannot be read.
+std::string readFile(const std::string& path);
+// A new empty folder of this test's own under the system's temporary
+// folder, its name starting with the prefix; throws if none can be made.
+std::string makeTempFolder(const std::string& prefix);
+
+}  // namespace wintest
