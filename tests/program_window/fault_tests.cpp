@@ -193,31 +193,7 @@ TEST_F(Files, NoSoundDeviceRunsSilent) {
 
 // --- the display goes away ---
 
-class DisplayGone : public ProgramTest, public ::testing::WithParamInterface<bool> {
-protected:
-    // An X server of this test's own, to be killed under the game.  Its
-    // display number is picked far above those that servers choosing their
-    // own (Xvfb -displayfd) take, counting up from 0.
-    std::string startServer() {
-        std::mt19937 random(static_cast<unsigned>(getpid()));
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const std::string number = std::to_string(500 + random() % 500);
-            if (std::filesystem::exists("/tmp/.X" + number + "-lock")) continue;
-            Launch server;
-            server.argv = {"Xvfb", ":" + number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
-            server_ = &startHelper(server, "Xvfb");
-            const bool ready = pollUntil(
-                [&] { return run(xCommand("xwininfo -root >/dev/null 2>&1", ":" + number)) == 0 ||
-                             !server_->running(); },
-                10000, 50);
-            if (ready && server_->running()) return ":" + number;
-            server_->kill();
-        }
-        return "";
-    }
-
-    Process* server_ = nullptr;
-};
+class DisplayGone : public ProgramTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DisplayGone, TheGameEndsWithExitCodeMinusOne) {
     const bool inBackground = GetParam();
@@ -240,6 +216,27 @@ TEST_P(DisplayGone, TheGameEndsWithExitCodeMinusOne) {
     EXPECT_TRUE(server_->wait(10000).has_value());
     EXPECT_EQ(game.wait(10000), 255) << game.output();
     EXPECT_NE(log().find("display was lost"), std::string::npos) << log();
+}
+
+// The display killed while the game is still starting, before or after
+// the kit's first connection: never the display library's own exit code,
+// always the kit's -1 with its reason in the log.
+using DisplayLossEarly = ProgramTest;
+
+TEST_F(DisplayLossEarly, DuringStartUpTheGameEndsWithExitCodeMinusOne) {
+    for (const int delay : {0, 10, 20, 30, 40, 60}) {
+        SCOPED_TRACE("killed " + std::to_string(delay) + " ms after the start");
+        const std::string display = startServer();
+        ASSERT_FALSE(display.empty());
+        Process& game = start(onDisplay(brenvik(), display), "brenvik-" + std::to_string(delay));
+        pauseFor(delay);
+        ::kill(server_->pid(), SIGKILL);
+        EXPECT_TRUE(server_->wait(10000).has_value());
+        EXPECT_EQ(game.wait(10000), 255) << game.output();
+        const std::string said = log();
+        EXPECT_TRUE(said.find("display was lost") != std::string::npos || said.find("no display") != std::string::npos)
+            << said;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplayLoss, DisplayGone, ::testing::Values(false, true),

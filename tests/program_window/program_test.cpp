@@ -1,12 +1,16 @@
 #include "program_test.h"
 
+#include "shell.h"
 #include "wait.h"
+#include "x_window.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 
 #include <filesystem>
+#include <random>
 
 namespace progwin {
 
@@ -67,6 +71,26 @@ Process& ProgramTest::start(const Launch& launch, const std::string& label) {
     const std::string output = folder_.out() + "/" + name + "-" + std::to_string(processes_.size()) + ".txt";
     processes_.push_back(std::make_unique<Process>(launch, folder_.play(), output));
     return *processes_.back();
+}
+
+std::string ProgramTest::startServer() {
+    std::mt19937 random(static_cast<unsigned>(getpid()));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string number = std::to_string(500 + random() % 500);
+        if (std::filesystem::exists("/tmp/.X" + number + "-lock")) continue;
+        Launch server;
+        server.argv = {"Xvfb", ":" + number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+        server_ = &startHelper(server, "Xvfb");
+        const bool ready = pollUntil(
+            [&] {
+                return wintest::run(xCommand("xwininfo -root >/dev/null 2>&1", ":" + number)) == 0 ||
+                       !server_->running();
+            },
+            10000, 50);
+        if (ready && server_->running()) return ":" + number;
+        server_->kill();
+    }
+    return "";
 }
 
 }  // namespace progwin

@@ -23,6 +23,12 @@ protected:
     // stopped at the end of the test without complaint.
     Process& startHelper(const Launch& launch, const std::string& label);
     std::string log() const { return folder_.read("Log.txt"); }
+    // An X server of the test's own, for a second desktop or one to kill
+    // under a program: its display name (":N"), or "" if none started.
+    // Its display number is picked far above those that servers choosing
+    // their own (Xvfb -displayfd) take, counting up from 0.
+    std::string startServer();
+    Process* server_ = nullptr;
 
     GameFolder folder_;
     std::vector<std::unique_ptr<Process>> processes_;

@@ -2,6 +2,13 @@
 // second test program is refused, its readouts show, one launch count.
 #include "harness.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <regex>
+#include <sstream>
+
 namespace progwin {
 namespace {
 
@@ -53,6 +60,47 @@ TEST_F(SideBySide, BothProgramsRunInOneFolderAndASecondTestProgramIsRefused) {
     EXPECT_EQ(test.wait(10000), 0);
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
     EXPECT_EQ(release.wait(10000), 0);
+
+    // Three programs wrote to one log; each line stands whole.
+    std::istringstream lines(log());
+    const std::regex whole(" *[0-9]+ ms  [^ ].*");
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_TRUE(std::regex_match(line, whole)) << "a broken line: \"" << line << "\"\n" << log();
+    }
+    EXPECT_GT(count, 5);
+}
+
+// One copy per caption on each desktop, and nobody else's doing: a copy on
+// another display does not count, and a socket under the name an earlier
+// guard used, which any local user could bind, stops nothing.
+TEST_F(SideBySide, OneCopyPerDesktopThatNoOtherProgramCanBlock) {
+    const int squatter = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(squatter, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = "quillobe-kit/" + std::to_string(getuid()) + "/Quillobe";
+    std::copy(name.begin(), name.end(), address.sun_path + 1);
+    ASSERT_EQ(bind(squatter, reinterpret_cast<sockaddr*>(&address),
+                   static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+              0);
+
+    Process& here = start(brenvik(), "brenvik-here");
+    ASSERT_TRUE(waitForWindow(kReleaseCaption, here).found) << here.output();
+    const std::string other = startServer();
+    ASSERT_FALSE(other.empty());
+    Process& there = start(onDisplay(brenvik(), other), "brenvik-there");
+    const WindowInfo window = waitForWindow(kReleaseCaption, there, 10000, other);
+    EXPECT_TRUE(window.found) << there.output();
+    EXPECT_TRUE(here.running());
+    Process& again = start(brenvik(), "brenvik-again");
+    EXPECT_EQ(again.wait(10000), 255) << again.output();
+    close(squatter);
+
+    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
+    EXPECT_EQ(here.wait(10000), 0);
+    server_->kill();
+    EXPECT_EQ(there.wait(10000), 255);   // its display gone
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// The release program in a folder, and beside neighbours, that mean it
+// harm: files that would take the machine down or hang the game, another
+// program destroying its window, a session with no bus to launch.  The game
+// refuses what it cannot handle, plays on, and ends as usual.
+#include "harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace progwin {
+namespace {
+
+// The most memory the process ever held, in MiB, from the kernel.
+long peakMebibytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    }
+    return -1;
+}
+
+// Little-endian bytes of a number.
+std::string le(std::uint32_t value, int size) {
+    std::string bytes;
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+struct HostileFile {
+    const char* name;
+    void (*make)(const GameFolder& folder);
+    const char* logged;   // what the log says of it, or nullptr when there is no log to read
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileFile& file) { return out << file.name; }
+
+void makeFifo(const GameFolder& folder, const char* name) {
+    folder.remove(name);
+    ASSERT_EQ(mkfifo(folder.file(name).c_str(), 0666), 0);
+}
+
+const HostileFile kHostileFiles[] = {
+    {"ABmpOfHalfABillionPixels",
+     [](const GameFolder& folder) {
+         // 154 bytes that promise 1 x 500,000,000 pixels.
+         std::string bmp = "BM" + le(154, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(1, 4) + le(500000000, 4) +
+                           le(1, 2) + le(24, 2);
+         bmp.resize(154, '\0');
+         folder.write("haikei1.bmp", bmp);
+     },
+     "\"haikei1.bmp\" refused: image of 1x500000000 pixels is too large"},
+    {"SvgUnderABmpName",
+     [](const GameFolder& folder) {
+         folder.write("haikei1.bmp", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"99999\" height=\"99999\">"
+                                     "<rect width=\"1\" height=\"1\"/></svg>");
+     },
+     "\"haikei1.bmp\" refused: not a BMP, PNG or JPEG image"},
+    {"ASoundLinkedToDevZero",
+     [](const GameFolder& folder) {
+         folder.remove("pi08.wav");
+         ASSERT_EQ(symlink("/dev/zero", folder.file("pi08.wav").c_str()), 0);
+     },
+     "\"pi08.wav\" refused: not a regular file"},
+    {"A100KbSoundAtOneHertz",
+     [](const GameFolder& folder) {
+         const std::string data(100000, '\x80');
+         folder.write("pi08.wav", "RIFF" + le(36 + static_cast<std::uint32_t>(data.size()), 4) + "WAVEfmt " + le(16, 4) +
+                                      le(1, 2) + le(1, 2) + le(1, 4) + le(1, 4) + le(1, 2) + le(8, 2) + "data" +
+                                      le(static_cast<std::uint32_t>(data.size()), 4) + data);
+     },
+     "\"pi08.wav\" refused: WAV sound would take more than"},
+    {"ATuneWithAnOverlongDelta",
+     [](const GameFolder& folder) {
+         std::string midi = folder.read("FIELD2_D.MID");
+         ASSERT_GT(midi.size(), 198u);
+         midi[187] = static_cast<char>(0xD8);
+         for (int i = 190; i <= 197; ++i) midi[static_cast<std::size_t>(i)] = static_cast<char>(0xFF);
+         folder.write("FIELD2_D.MID", midi);
+     },
+     "\"FIELD2_D.MID\" refused"},
+    {"APipeForTheSheet", [](const GameFolder& folder) { makeFifo(folder, "vobbin20.bmp"); },
+     "\"vobbin20.bmp\" refused: not a regular file"},
+    {"APipeForTheCounter", [](const GameFolder& folder) { makeFifo(folder, "HiScore.txt"); }, "StartKit: ready"},
+    {"APipeForTheLog", [](const GameFolder& folder) { makeFifo(folder, "Log.txt"); }, nullptr},
+};
+
+class HostileFiles : public ProgramTest, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(HostileFiles, AreRefusedWhileTheGamePlaysInLittleMemory) {
+    const HostileFile& hostile = GetParam();
+    hostile.make(folder_);
+    Process& game = start(brenvik());
+    const WindowInfo window = waitForWindow(kReleaseCaption, game);
+    ASSERT_TRUE(window.found) << game.output();
+    ASSERT_TRUE(waitForFirstFrame(window));
+    EXPECT_TRUE(framesRun(window));
+    // The game's own assets take about 25 MiB; a file let through would
+    // take gigabytes.
+    EXPECT_LT(peakMebibytes(game.pid()), 200);
+
+    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
+    EXPECT_EQ(game.wait(10000), 0) << game.output();
+    if (hostile.logged != nullptr) {
+        EXPECT_NE(log().find(hostile.logged), std::string::npos) << log();
+    }
+    // The count takes the pipe's place as a plain file.
+    EXPECT_EQ(launchCount(folder_), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileFiles, ::testing::ValuesIn(kHostileFiles),
+                         [](const ::testing::TestParamInfo<HostileFile>& test) { return test.param.name; });
+
+// --- neighbours ---
+
+using HostileNeighbours = ProgramTest;
+
+TEST_F(HostileNeighbours, AWindowDestroyedByAnotherProgramEndsTheGameAsAClose) {
+    Process& game = start(brenvik());
+    const WindowInfo window = waitForWindow(kReleaseCaption, game);
+    ASSERT_TRUE(window.found) << game.output();
+    ASSERT_TRUE(waitForFirstFrame(window));
+    ASSERT_EQ(xdotool("windowclose " + window.id), 0);
+    EXPECT_EQ(game.wait(10000), 0) << game.output();
+    EXPECT_NE(log().find("the window was destroyed by another program"), std::string::npos) << log();
+    EXPECT_NE(log().find("ShutdownKit"), std::string::npos) << log();
+}
+
+// Without a session bus in the environment, the bus library would launch
+// one; the game starts no program of any kind.
+TEST_F(HostileNeighbours, StartsNoOtherProgram) {
+    if (run("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+    const std::string trace = folder_.out() + "/execve.txt";
+    Launch traced = brenvik();
+    traced.argv.insert(traced.argv.begin(), {"strace", "-f", "-qq", "-e", "trace=execve", "-o", trace});
+    traced.unsetEnv = {"DBUS_SESSION_BUS_ADDRESS"};
+    Process& game = start(traced, "brenvik-traced");
+    const WindowInfo window = waitForWindow(kReleaseCaption, game);
+    ASSERT_TRUE(window.found) << game.output();
+    ASSERT_TRUE(waitForFirstFrame(window));
+    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
+    EXPECT_EQ(game.wait(10000), 0) << game.output();
+    const std::string calls = readFile(trace);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1) << "only the game itself: " << calls;
+}
+
+}  // namespace
+}  // namespace progwin
