@@ -87,5 +87,50 @@ TEST_F(BadFiles, MidiFilesPlayNothingAndLeaveALogLine) {
     EXPECT_EQ(StartMusicFile("good.mid", 1), 0) << log();
 }
 
+// Names that lead to no plain file: each loader refuses them at once,
+// without waiting for a writer or reading a device without end, and says
+// so in the log.
+TEST_F(BadFiles, PipesDevicesAndFoldersAreRefusedWithoutWaiting) {
+    ASSERT_EQ(run("mkfifo pipe && ln -s /dev/zero zero && ln -s /dev/urandom random && mkdir folder"), 0);
+    for (const char* name : {"pipe", "zero", "random", "folder"}) {
+        SCOPED_TRACE(name);
+        const std::string quoted = std::string("\"") + name + "\" refused: not a regular file";
+        EXPECT_EQ(OpenGraphFile(name, 0), -1);
+        EXPECT_NE(log().find("OpenGraphFile: " + quoted), std::string::npos) << log();
+        int cells[2] = {5, 5};
+        EXPECT_EQ(SliceGraphFile(name, 2, 2, 1, 10, 10, cells, 0), -1);
+        EXPECT_NE(log().find("SliceGraphFile: " + quoted), std::string::npos) << log();
+        EXPECT_EQ(OpenSoundFile(name, 3, -1), -1);
+        EXPECT_NE(log().find("OpenSoundFile: " + quoted), std::string::npos) << log();
+        EXPECT_EQ(StartMusicFile(name, 1), -1);
+        EXPECT_NE(log().find("StartMusicFile: " + quoted), std::string::npos) << log();
+    }
+}
+
+// The game starts its tune again at every restart, once a frame while the
+// key is held: a tune that is refused is logged once, and a good one
+// plays again from its start.
+TEST_F(BadFiles, ATuneStartedAgainAndAgainIsLoggedOnce) {
+    std::string overlong = makeMidi(2000);
+    overlong.insert(22, std::string("\xFF\xFF\xFF\xFF\xFF\x7F"));
+    writeFile("overlong.mid", overlong);
+    writeFile("good.mid", makeMidi(2000));
+    for (int restart = 0; restart < 50; ++restart) {
+        EXPECT_EQ(StartMusicFile("overlong.mid", 1), -1);
+        EXPECT_EQ(StartMusicFile("good.mid", 1), 0);
+    }
+    const std::string said = log();
+    const auto lines = [&](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1)) ++count;
+        return count;
+    };
+    EXPECT_EQ(lines("\"overlong.mid\" refused"), 1u) << said;
+    EXPECT_EQ(lines("good.mid"), 0u) << said;
+    KitCounters counters{};
+    ASSERT_EQ(KitReadCounters(&counters), 0);
+    EXPECT_EQ(counters.musicPlaying, 1);
+}
+
 }  // namespace
 }  // namespace kitwin
