@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
@@ -29,7 +28,6 @@ struct ChunkDeleter { void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); } 
 struct MusicDeleter { void operator()(Mix_Music* m) const { Mix_FreeMusic(m); } };
 struct FontDeleter { void operator()(TTF_Font* f) const { TTF_CloseFont(f); } };
 struct FcConfigDeleter { void operator()(FcConfig* c) const { FcConfigDestroy(c); } };
-struct FileDeleter { void operator()(std::FILE* f) const { std::fclose(f); } };
 
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
@@ -39,7 +37,6 @@ using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 using FcConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
-using FilePtr = std::unique_ptr<std::FILE, FileDeleter>;
 
 // An SDL subsystem (or companion library) that was started and must be
 // stopped again; the stop runs when the owner is destroyed.

@@ -6,7 +6,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <regex>
 #include <sstream>
 
 namespace progwin {
@@ -62,11 +61,17 @@ TEST_F(SideBySide, BothProgramsRunInOneFolderAndASecondTestProgramIsRefused) {
     EXPECT_EQ(release.wait(10000), 0);
 
     // Three programs wrote to one log; each line stands whole.
+    // A whole line: the time, padded to the right, " ms  ", then the text.
+    const auto whole = [](const std::string& line) {
+        const std::size_t digits = line.find_first_not_of(' ');
+        const std::size_t ms = line.find(" ms  ");
+        return digits != std::string::npos && ms != std::string::npos && ms > digits &&
+               line.find_first_not_of("0123456789", digits) == ms && line.size() > ms + 5 && line[ms + 5] != ' ';
+    };
     std::istringstream lines(log());
-    const std::regex whole(" *[0-9]+ ms  [^ ].*");
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count) {
-        EXPECT_TRUE(std::regex_match(line, whole)) << "a broken line: \"" << line << "\"\n" << log();
+        EXPECT_TRUE(whole(line)) << "a broken line: \"" << line << "\"\n" << log();
     }
     EXPECT_GT(count, 5);
 }
