@@ -138,6 +138,8 @@ TEST_F(HostileNeighbours, StartsNoOtherProgram) {
     Launch traced = brenvik();
     traced.argv.insert(traced.argv.begin(), {"strace", "-f", "-qq", "-e", "trace=execve", "-o", trace});
     traced.unsetEnv = {"DBUS_SESSION_BUS_ADDRESS"};
+    // The leak checker of a sanitizer build cannot work under a tracer.
+    traced.setEnv.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
     Process& game = start(traced, "brenvik-traced");
     const WindowInfo window = waitForWindow(kReleaseCaption, game);
     ASSERT_TRUE(window.found) << game.output();
@@ -145,7 +147,11 @@ TEST_F(HostileNeighbours, StartsNoOtherProgram) {
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
     EXPECT_EQ(game.wait(10000), 0) << game.output();
     const std::string calls = readFile(trace);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1) << "only the game itself: " << calls;
+    int programs = 0;
+    for (std::size_t at = calls.find("execve("); at != std::string::npos; at = calls.find("execve(", at + 1)) {
+        ++programs;
+    }
+    EXPECT_EQ(programs, 1) << "only the game itself: " << calls;
 }
 
 }  // namespace
