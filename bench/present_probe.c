@@ -1,9 +1,14 @@
 /* present_probe: an LD_PRELOAD library that notes when a program presents a
  * frame, without changing the program.
  *
- * It wraps SDL_RenderPresent, takes a CLOCK_MONOTONIC time stamp as each call
- * returns (the moment the frame has been handed to the display) and, when the
- * program exits normally, writes them to the file named by PRESENT_PROBE_OUT:
+ * A program presents its frames in one of two ways, and the probe wraps
+ * both: SDL_RenderPresent (a renderer that draws on the window, as the minimal
+ * program does), or SDL_GetWindowSurface (a program that draws a picture of
+ * its own and copies what changed onto the window's surface, as the kit
+ * does: it fetches that surface once for each frame it shows, also a frame
+ * in which nothing changed and nothing is sent).  The probe takes a
+ * CLOCK_MONOTONIC time stamp as each call returns and, when the program
+ * exits normally, writes them to the file named by PRESENT_PROBE_OUT:
  *
  *     loaded <ns>      when the dynamic loader ran this library's constructor
  *     <ns>             one line per present, in order
@@ -23,10 +28,13 @@
 #include <string.h>
 #include <time.h>
 
-/* The renderer is only passed through, so an opaque pointer is enough. */
+/* The renderer and the window are only passed through, so opaque pointers
+ * are enough. */
 void SDL_RenderPresent(void *renderer);
+void *SDL_GetWindowSurface(void *window);
 
 typedef void (*PresentFn)(void *);
+typedef void *(*SurfaceFn)(void *);
 
 enum { kCapacity = 1 << 17 }; /* 36 minutes at 60 frames a second */
 
@@ -35,6 +43,7 @@ static size_t count;
 static size_t dropped;
 static int64_t loaded;
 static PresentFn realPresent;
+static SurfaceFn realSurface;
 
 static int64_t nowNs(void) {
     struct timespec t;
@@ -48,15 +57,27 @@ __attribute__((constructor)) static void probeLoaded(void) {
      * pointer rather than casting between the two kinds. */
     void *next = dlsym(RTLD_NEXT, "SDL_RenderPresent");
     memcpy(&realPresent, &next, sizeof realPresent);
+    next = dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
+    memcpy(&realSurface, &next, sizeof realSurface);
 }
 
-void SDL_RenderPresent(void *renderer) {
-    if (realPresent != NULL) realPresent(renderer);
+static void stamp(void) {
     if (count < kCapacity) {
         stamps[count++] = nowNs();
     } else {
         dropped++;
     }
+}
+
+void SDL_RenderPresent(void *renderer) {
+    if (realPresent != NULL) realPresent(renderer);
+    stamp();
+}
+
+void *SDL_GetWindowSurface(void *window) {
+    void *surface = realSurface != NULL ? realSurface(window) : NULL;
+    stamp();
+    return surface;
 }
 
 __attribute__((destructor)) static void probeWrite(void) {

@@ -11,12 +11,6 @@
 namespace kit {
 
 void handleEvent(State& kit, const SDL_Event& event) {
-    // After anything that may have touched the window's pixels, the next
-    // frame is drawn whole.
-    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
-        event.type == SDL_RENDER_DEVICE_RESET) {
-        kit.frame.shownValid = false;
-    }
     bool closing = false;
     if (event.type == SDL_QUIT) {
         closing = true;
@@ -25,6 +19,12 @@ void handleEvent(State& kit, const SDL_Event& event) {
             case SDL_WINDOWEVENT_CLOSE: closing = true; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: kit.focused = true; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: kit.focused = false; break;
+            // The window lost its pixels, or has a new surface: it is sent
+            // the whole picture again.
+            case SDL_WINDOWEVENT_SIZE_CHANGED: kit.screen.resized = true; [[fallthrough]];
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED: kit.screen.lost = true; break;
             default: break;
         }
     }
@@ -40,8 +40,13 @@ void handleEvent(State& kit, const SDL_Event& event) {
 void pumpEvents(State& kit) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handleEvent(kit, event);
+    // The pointer is read anew after each pump.
+    kit.pointer.read = false;
     // A window that another program destroyed is as good as closed.
     if (windowDestroyedByOthers()) kit.closed = true;
+    // An uncovered window shows its picture again at once, also while the
+    // game stands still in the background.
+    if (kit.screen.lost && !kit.closed) repaintWindow(kit);
 }
 
 // Sleeps until the display has something for us, or the time is up.  On X
@@ -50,7 +55,11 @@ void pumpEvents(State& kit) {
 // server after the window is gone, which Xlib punishes by ending the process.
 void waitForEvents(State& kit, int milliseconds) {
     if (kit.x11) {
-        pollfd connection{ConnectionNumber(static_cast<Display*>(kit.x11Display)), POLLIN, 0};
+        auto* display = static_cast<Display*>(kit.x11Display);
+        // Events that Xlib already read (while waiting for a reply) would
+        // not wake the poll.
+        if (XEventsQueued(display, QueuedAlready) > 0) return;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
         poll(&connection, 1, milliseconds);
         return;
     }
@@ -78,12 +87,14 @@ int ProcessMessage() {
 int WaitWithMessages(int milliseconds) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    const auto start = std::chrono::steady_clock::now();
-    const auto length = std::chrono::milliseconds(milliseconds);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    // Messages are handled as they arrive; in between the kit sleeps.
     for (;;) {
         kit::pumpEvents(*kit);
         if (kit->closed) return -1;
-        if (std::chrono::steady_clock::now() - start >= length) return 0;
-        SDL_Delay(1);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return 0;
+        kit::waitForEvents(*kit, static_cast<int>(left));
     }
 }

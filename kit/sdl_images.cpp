@@ -161,8 +161,8 @@ int BlitGraph(int x, int y, int handle, int transparent) {
     command.source = graph->source;
     command.place = SDL_Rect{x, y, graph->source.w, graph->source.h};
     command.blend = keyed && graph->coverage == kit::Coverage::Mixed;
-    command.id = kit::mix(kit::mix(kit::mix(1, static_cast<std::uint64_t>(handle)), static_cast<std::uint64_t>(command.blend)),
-                          kit::mix(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
-    kit->frame.commands.push_back(std::move(command));
+    command.id = kit::mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(handle)) << 1) | (command.blend ? 1 : 0),
+                          (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y));
+    kit::queueDraw(*kit, command);
     return 0;
 }

@@ -8,9 +8,17 @@
 namespace kit {
 namespace {
 
-// Pointer position relative to the window's client area and the button
-// mask, straight from the server: SDL's own mouse state is clamped to the
-// window and goes stale outside it.
+unsigned buttonBits(unsigned mask) {
+    unsigned buttons = 0;
+    if ((mask & Button1Mask) != 0) buttons |= 1u;
+    if ((mask & Button3Mask) != 0) buttons |= 2u;
+    if ((mask & Button2Mask) != 0) buttons |= 4u;
+    return buttons;
+}
+
+// Pointer position relative to the window's client area and the buttons,
+// straight from the server: SDL's own mouse state is clamped to the window
+// and goes stale outside it.
 bool queryPointer(State& kit, int& x, int& y, unsigned& buttons) {
     if (kit.x11) {
         ::Window root = 0;
@@ -20,10 +28,7 @@ bool queryPointer(State& kit, int& x, int& y, unsigned& buttons) {
         unsigned mask = 0;
         if (XQueryPointer(static_cast<Display*>(kit.x11Display), kit.x11Window, &root, &child, &rootX, &rootY,
                           &x, &y, &mask) == True) {
-            buttons = 0;
-            if ((mask & Button1Mask) != 0) buttons |= 1u;
-            if ((mask & Button3Mask) != 0) buttons |= 2u;
-            if ((mask & Button2Mask) != 0) buttons |= 4u;
+            buttons = buttonBits(mask);
             return true;
         }
         return false;
@@ -43,6 +48,14 @@ bool queryPointer(State& kit, int& x, int& y, unsigned& buttons) {
     return true;
 }
 
+// The pointer as the game reads it: asked once per message pump, so that
+// the reads of one frame agree and cost one round trip.
+bool readPointer(State& kit) {
+    Pointer& pointer = kit.pointer;
+    if (!pointer.read) pointer.read = queryPointer(kit, pointer.x, pointer.y, pointer.buttons);
+    return pointer.read;
+}
+
 }  // namespace
 }  // namespace kit
 
@@ -51,26 +64,16 @@ using kit::running;
 int ReadMouseButtons() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    int x = 0;
-    int y = 0;
-    unsigned buttons = 0;
-    if (!kit::queryPointer(*kit, x, y, buttons)) return 0;
-    return static_cast<int>(buttons);
+    if (!kit::readPointer(*kit)) return 0;
+    return static_cast<int>(kit->pointer.buttons);
 }
 
 int ReadMousePosition(int* x, int* y) {
     kit::State* kit = running();
     if (kit == nullptr || x == nullptr || y == nullptr) return -1;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned buttons = 0;
-    if (!kit::queryPointer(*kit, windowX, windowY, buttons)) return -1;
+    if (!kit::readPointer(*kit)) return -1;
     // Full screen scales 640x480 up; the game thinks in its own pixels.
-    float logicalX = 0;
-    float logicalY = 0;
-    SDL_RenderWindowToLogical(kit->renderer.get(), windowX, windowY, &logicalX, &logicalY);
-    *x = static_cast<int>(SDL_floorf(logicalX));
-    *y = static_cast<int>(SDL_floorf(logicalY));
+    kit::windowToPicture(kit->screen, kit->pointer.x, kit->pointer.y, *x, *y);
     return 0;
 }
 

@@ -1,25 +1,25 @@
 // The SDL2 kit: the frame being drawn, and showing it.
 //
-// Drawing operations wait until the frame is shown: only then is it known
-// which parts of the screen differ from the last frame shown, and only
-// those are drawn again.
+// The kit draws in software into a 640x480 picture of its own, which always
+// holds the last frame shown.  Drawing operations wait until the frame is
+// shown: only then is it known which 20x20 cells of the screen differ from
+// the last frame, and only those are drawn again and sent to the window.
 #include "kit.h"
 #include "sdl_state.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace kit {
-
-// Folds a value into a 64-bit hash.
-std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
-    value += 0x9e3779b97f4a7c15ULL;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
-    value ^= value >> 31;
-    return (hash ^ value) * 0x100000001b3ULL;
-}
-
 namespace {
+
+constexpr int kCell = FrameDiff::kCell;
+constexpr int kColumns = FrameDiff::kColumns;
+constexpr int kRows = FrameDiff::kRows;
+constexpr int kCells = FrameDiff::kCells;
+constexpr int kWidth = kColumns * kCell;
+constexpr int kHeight = kRows * kCell;
 
 void run(SDL_Renderer* renderer, const DrawCommand& command) {
     if (command.kind == DrawCommand::Kind::Fill) {
@@ -33,68 +33,204 @@ void run(SDL_Renderer* renderer, const DrawCommand& command) {
     SDL_RenderCopy(renderer, command.texture, &command.source, &command.place);
 }
 
-// The screen cells a command touches: columns [k0, k1) and rows [r0, r1).
-struct CellSpan {
-    int k0, k1, r0, r1;
-    bool empty() const { return k0 >= k1 || r0 >= r1; }
-};
-
-CellSpan cellsOf(const DrawCommand& command) {
-    constexpr int cell = FrameDiff::kCell;
-    if (command.kind == DrawCommand::Kind::Fill) return {0, FrameDiff::kColumns, 0, FrameDiff::kRows};
-    const SDL_Rect& p = command.place;
-    const int left = SDL_max(p.x, 0), top = SDL_max(p.y, 0);
-    const int right = SDL_min(p.x + p.w, FrameDiff::kColumns * cell);
-    const int bottom = SDL_min(p.y + p.h, FrameDiff::kRows * cell);
-    if (left >= right || top >= bottom) return {0, 0, 0, 0};
-    return {left / cell, (right + cell - 1) / cell, top / cell, (bottom + cell - 1) / cell};
+// The changed cells as a few rectangles: the runs along each row, a run
+// that repeats one of the row above column for column lengthening that
+// one.  rectOf receives, for each changed cell, its rectangle.
+void mergeChanged(const std::array<bool, kCells>& dirty, std::vector<SDL_Rect>& rects,
+                  std::array<std::uint16_t, kCells>& rectOf) {
+    struct Run {
+        int k0, k1, rect;
+    };
+    constexpr int kMostRuns = (kColumns + 1) / 2;
+    std::array<Run, kMostRuns> above{};
+    std::array<Run, kMostRuns> here{};
+    int aboveCount = 0;
+    rects.clear();
+    for (int r = 0; r < kRows; ++r) {
+        int hereCount = 0;
+        for (int k = 0; k < kColumns;) {
+            if (!dirty[static_cast<std::size_t>(r * kColumns + k)]) {
+                ++k;
+                continue;
+            }
+            const int k0 = k;
+            while (k < kColumns && dirty[static_cast<std::size_t>(r * kColumns + k)]) ++k;
+            int rect = -1;
+            for (int a = 0; a < aboveCount; ++a) {
+                if (above[static_cast<std::size_t>(a)].k0 == k0 && above[static_cast<std::size_t>(a)].k1 == k) {
+                    rect = above[static_cast<std::size_t>(a)].rect;
+                }
+            }
+            if (rect < 0) {
+                rect = static_cast<int>(rects.size());
+                rects.push_back(SDL_Rect{k0 * kCell, r * kCell, (k - k0) * kCell, 0});
+            }
+            rects[static_cast<std::size_t>(rect)].h += kCell;
+            for (int c = k0; c < k; ++c) rectOf[static_cast<std::size_t>(r * kColumns + c)] = static_cast<std::uint16_t>(rect);
+            here[static_cast<std::size_t>(hereCount++)] = Run{k0, k, rect};
+        }
+        above = here;
+        aboveCount = hereCount;
+    }
 }
 
-}  // namespace
-
+// Draws the queued operations into the picture, as little of them as it
+// can, and notes in frame.changed what it drew.
 void drawFrame(State& kit) {
     FrameDiff& frame = kit.frame;
     SDL_Renderer* renderer = kit.renderer.get();
     const bool erased = !frame.commands.empty() && frame.commands.front().kind == DrawCommand::Kind::Fill;
+    frame.changed.clear();
 
-    // What each cell shows once this frame is drawn.
-    std::fill(frame.drawing.begin(), frame.drawing.end(), 0);
-    for (const DrawCommand& command : frame.commands) {
-        const CellSpan span = cellsOf(command);
-        for (int r = span.r0; r < span.r1; ++r) {
-            for (int k = span.k0; k < span.k1; ++k) {
-                std::uint64_t& hash = frame.drawing[static_cast<std::size_t>(r * FrameDiff::kColumns + k)];
-                hash = mix(hash, command.id);
-            }
-        }
-    }
-
-    if (!erased || !frame.enabled || !frame.shownValid) {
+    if (!erased || !frame.shownValid) {
         // Everything, as it comes.
         for (const DrawCommand& command : frame.commands) run(renderer, command);
+        if (!frame.commands.empty()) frame.changed.push_back(SDL_Rect{0, 0, kWidth, kHeight});
     } else {
-        // Only the cells whose operations changed, each clipped to its cell,
-        // the operations in their order.
-        constexpr int cell = FrameDiff::kCell;
-        for (const DrawCommand& command : frame.commands) {
-            const CellSpan span = cellsOf(command);
-            for (int r = span.r0; r < span.r1; ++r) {
-                for (int k = span.k0; k < span.k1; ++k) {
-                    const auto at = static_cast<std::size_t>(r * FrameDiff::kColumns + k);
-                    if (frame.drawing[at] == frame.shown[at]) continue;
-                    const SDL_Rect clip{k * cell, r * cell, cell, cell};
-                    SDL_RenderSetClipRect(renderer, &clip);
+        std::array<bool, kCells> dirty{};
+        for (std::size_t at = 0; at < dirty.size(); ++at) dirty[at] = frame.drawing[at] != frame.shown[at];
+        std::array<std::uint16_t, kCells> rectOf{};
+        mergeChanged(dirty, frame.changed, rectOf);
+        // Each operation into each changed rectangle it touches, clipped to
+        // it, the operations in their order.
+        std::array<std::uint32_t, kCells> lastDrawn{};  // per rectangle: 1 + the operation drawn last
+        for (std::size_t index = 0; index < frame.commands.size() && !frame.changed.empty(); ++index) {
+            const DrawCommand& command = frame.commands[index];
+            const auto mark = static_cast<std::uint32_t>(index + 1);
+            for (int r = command.r0; r < command.r1; ++r) {
+                for (int k = command.k0; k < command.k1; ++k) {
+                    const auto at = static_cast<std::size_t>(r * kColumns + k);
+                    if (!dirty[at] || lastDrawn[rectOf[at]] == mark) continue;
+                    lastDrawn[rectOf[at]] = mark;
+                    SDL_RenderSetClipRect(renderer, &frame.changed[rectOf[at]]);
                     run(renderer, command);
                 }
             }
         }
         SDL_RenderSetClipRect(renderer, nullptr);
     }
+    SDL_RenderFlush(renderer);
+
     // A frame that does not erase first draws over what was there, so what
     // a cell shows is known again only after an erasing frame.
     frame.shown.swap(frame.drawing);
+    std::fill(frame.drawing.begin(), frame.drawing.end(), 0);
     frame.shownValid = erased;
     frame.commands.clear();
+    frame.keep.clear();
+}
+
+// Where the picture lies in a window surface of that size: 1:1 at the top
+// left, or, in full screen, scaled up as far as it fits and centred.
+SDL_Rect areaIn(const Screen& screen, const SDL_Surface& window) {
+    if (!screen.scaled) return SDL_Rect{0, 0, kWidth, kHeight};
+    const double scale = std::min(window.w / static_cast<double>(kWidth), window.h / static_cast<double>(kHeight));
+    const int w = static_cast<int>(kWidth * scale);
+    const int h = static_cast<int>(kHeight * scale);
+    return SDL_Rect{(window.w - w) / 2, (window.h - h) / 2, w, h};
+}
+
+// Sends the window the whole picture.
+void sendWhole(State& kit, SDL_Surface* window) {
+    Screen& screen = kit.screen;
+    if (window != screen.windowSurface || screen.resized) {
+        // A new surface holds nothing yet.
+        screen.windowSurface = window;
+        screen.resized = false;
+        screen.area = areaIn(screen, *window);
+        if (window->w > screen.area.w || window->h > screen.area.h) {
+            SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        }
+    }
+    SDL_Rect area = screen.area;
+    if (screen.scaled) {
+        SDL_BlitScaled(screen.picture.get(), nullptr, window, &area);
+    } else {
+        SDL_BlitSurface(screen.picture.get(), nullptr, window, &area);
+    }
+    SDL_UpdateWindowSurface(kit.window.get());
+    screen.lost = false;
+}
+
+// Sends the window what the last drawn frame changed: nothing when nothing
+// did.  Full screen sends the whole picture scaled.
+void showFrame(State& kit) {
+    Screen& screen = kit.screen;
+    const std::vector<SDL_Rect>& changed = kit.frame.changed;
+    // Fetched each frame: SDL makes the window a new surface when its size
+    // changes.
+    SDL_Surface* window = SDL_GetWindowSurface(kit.window.get());
+    if (window == nullptr) {
+        logOnce(std::string("PresentFrame: the window has no surface: ") + SDL_GetError());
+        return;
+    }
+    if (window != screen.windowSurface || screen.resized || screen.lost || (screen.scaled && !changed.empty())) {
+        sendWhole(kit, window);
+        return;
+    }
+    if (changed.empty()) return;
+    for (const SDL_Rect& rect : changed) {
+        SDL_Rect to = rect;
+        SDL_BlitSurface(screen.picture.get(), &rect, window, &to);
+    }
+    SDL_UpdateWindowSurfaceRects(kit.window.get(), changed.data(), static_cast<int>(changed.size()));
+}
+
+}  // namespace
+
+std::string startScreen(State& kit, bool windowed) {
+    Screen& screen = kit.screen;
+    screen.scaled = !windowed;
+    SDL_Surface* window = SDL_GetWindowSurface(kit.window.get());
+    if (window == nullptr) return std::string("the window has no surface to draw on: ") + SDL_GetError();
+    // In the window's own format, so that sending the picture is a copy.
+    const Uint32 format = window->format->BytesPerPixel == 4 ? window->format->format : Uint32{SDL_PIXELFORMAT_RGB888};
+    screen.picture.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format));
+    if (!screen.picture) return std::string("no memory for the picture: ") + SDL_GetError();
+    SDL_SetSurfaceBlendMode(screen.picture.get(), SDL_BLENDMODE_NONE);
+    SDL_FillRect(screen.picture.get(), nullptr, SDL_MapRGB(screen.picture->format, 0, 0, 0));
+    kit.renderer.reset(SDL_CreateSoftwareRenderer(screen.picture.get()));
+    if (!kit.renderer) return std::string("drawing did not start: ") + SDL_GetError();
+    sendWhole(kit, window);
+    return "";
+}
+
+void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Texture> keep) {
+    FrameDiff& frame = kit.frame;
+    const SDL_Rect& p = command.place;
+    const int left = std::max(p.x, 0);
+    const int top = std::max(p.y, 0);
+    const int right = std::min(p.x + p.w, kWidth);
+    const int bottom = std::min(p.y + p.h, kHeight);
+    if (left < right && top < bottom) {
+        command.k0 = static_cast<std::uint8_t>(left / kCell);
+        command.k1 = static_cast<std::uint8_t>((right + kCell - 1) / kCell);
+        command.r0 = static_cast<std::uint8_t>(top / kCell);
+        command.r1 = static_cast<std::uint8_t>((bottom + kCell - 1) / kCell);
+    }
+    for (int r = command.r0; r < command.r1; ++r) {
+        for (int k = command.k0; k < command.k1; ++k) {
+            std::uint64_t& hash = frame.drawing[static_cast<std::size_t>(r * kColumns + k)];
+            hash = mix(hash, command.id);
+        }
+    }
+    if (keep) frame.keep.push_back(std::move(keep));
+    frame.commands.push_back(command);
+}
+
+void repaintWindow(State& kit) {
+    Screen& screen = kit.screen;
+    // The surface at hand serves unless SDL has made a new one.
+    SDL_Surface* window = screen.resized || screen.windowSurface == nullptr
+                              ? SDL_GetWindowSurface(kit.window.get())
+                              : screen.windowSurface;
+    if (window != nullptr) sendWhole(kit, window);
+}
+
+void windowToPicture(const Screen& screen, int windowX, int windowY, int& x, int& y) {
+    const SDL_Rect& area = screen.area;
+    x = static_cast<int>(std::floor((windowX - area.x) * static_cast<double>(kWidth) / area.w));
+    y = static_cast<int>(std::floor((windowY - area.y) * static_cast<double>(kHeight) / area.h));
 }
 
 }  // namespace kit
@@ -115,9 +251,15 @@ int SelectDrawTarget(int target) {
 int EraseDrawTarget() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
+    kit::FrameDiff& frame = kit->frame;
     // Erasing drops whatever was queued before: none of it would show.
-    kit->frame.commands.clear();
-    kit->frame.commands.push_back(kit::DrawCommand{});
+    frame.commands.clear();
+    frame.keep.clear();
+    kit::DrawCommand fill;
+    fill.k1 = kit::FrameDiff::kColumns;
+    fill.r1 = kit::FrameDiff::kRows;
+    std::fill(frame.drawing.begin(), frame.drawing.end(), kit::mix(0, fill.id));
+    frame.commands.push_back(fill);
     return 0;
 }
 
@@ -125,7 +267,6 @@ int PresentFrame() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
     kit::drawFrame(*kit);
-    SDL_RenderPresent(kit->renderer.get());
+    kit::showFrame(*kit);
     return 0;
 }
-

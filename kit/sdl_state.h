@@ -144,13 +144,14 @@ private:
 // frame is shown: only then is it known which parts of the screen differ
 // from the last frame shown.
 struct DrawCommand {
-    enum class Kind { Fill, Copy };
+    enum class Kind : std::uint8_t { Fill, Copy };
     Kind kind = Kind::Fill;
+    bool blend = false;
+    // The 20x20 screen cells it touches: columns [k0, k1), rows [r0, r1).
+    std::uint8_t k0 = 0, k1 = 0, r0 = 0, r1 = 0;
     SDL_Texture* texture = nullptr;
-    std::shared_ptr<SDL_Texture> keep;  // a text's texture, held until drawn
     SDL_Rect source{};
     SDL_Rect place{};
-    bool blend = false;
     std::uint64_t id = 0;  // equal ids draw equal pixels
 };
 
@@ -162,11 +163,37 @@ struct FrameDiff {
     static constexpr int kCell = 20;
     static constexpr int kColumns = 640 / kCell;
     static constexpr int kRows = 480 / kCell;
+    static constexpr int kCells = kColumns * kRows;
     std::vector<DrawCommand> commands;
-    std::vector<std::uint64_t> shown = std::vector<std::uint64_t>(kColumns * kRows);
-    std::vector<std::uint64_t> drawing = std::vector<std::uint64_t>(kColumns * kRows);
+    std::vector<std::shared_ptr<SDL_Texture>> keep;  // texts' textures, held until drawn
+    // Each cell's operations folded into one hash, as they are queued.
+    std::vector<std::uint64_t> drawing = std::vector<std::uint64_t>(kCells);
+    std::vector<std::uint64_t> shown = std::vector<std::uint64_t>(kCells);
     bool shownValid = false;  // false: draw everything next time
-    bool enabled = true;      // off when the picture is scaled to a full screen
+    // What the last frame drew anew, in screen pixels: the rectangles the
+    // window is sent.
+    std::vector<SDL_Rect> changed;
+};
+
+// The window's picture.  The kit keeps the last frame shown, 640x480, and
+// sends the window only the rectangles that changed; whenever the window
+// loses its pixels (uncovered, shown again, resized) it is sent the whole
+// picture again from here, without a frame being drawn.
+struct Screen {
+    SurfacePtr picture;                    // what the window shows
+    SDL_Surface* windowSurface = nullptr;  // the window's, as last fetched
+    bool resized = false;                  // SDL makes the window a new surface
+    bool lost = false;                     // the window must be sent everything
+    bool scaled = false;                   // full screen: scaled to fit, whole frames
+    SDL_Rect area{0, 0, 640, 480};         // where the picture lies in the window
+};
+
+// The pointer as last read from the server (sdl_input.cpp).
+struct Pointer {
+    bool read = false;     // since the last message pump: the reads of one frame share it
+    int x = 0;             // window pixels
+    int y = 0;
+    unsigned buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
 };
 
 struct State {
@@ -181,7 +208,8 @@ struct State {
     FcConfigPtr fontConfig;
 
     WindowPtr window;
-    RendererPtr renderer;
+    Screen screen;
+    RendererPtr renderer;   // draws into screen.picture, so goes before it
     bool x11 = false;
     void* x11Display = nullptr;      // Display*, kept opaque here
     unsigned long x11Window = 0;     // Window
@@ -189,6 +217,7 @@ struct State {
     bool closed = false;
     bool focused = true;
     int cursorShown = -1;
+    Pointer pointer;
 
     std::vector<Graph> graphs;
 
@@ -243,11 +272,25 @@ void handleEvent(State& kit, const SDL_Event& event);
 void pumpEvents(State& kit);
 void waitForEvents(State& kit, int milliseconds);
 
-// Draws the queued operations of the frame, as little of them as it can
-// (sdl_present.cpp).
-void drawFrame(State& kit);
+// The frame's drawing and showing (sdl_present.cpp).
+// Creates the picture and the renderer that draws into it, and clears the
+// window; on failure, why.
+std::string startScreen(State& kit, bool windowed);
+// Adds an operation to the frame; keep holds a texture until it is drawn.
+void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Texture> keep = nullptr);
+// Sends the window the whole picture again, without drawing a frame.
+void repaintWindow(State& kit);
+// A point of the window in the picture's pixels (they differ in full screen).
+void windowToPicture(const Screen& screen, int windowX, int windowY, int& x, int& y);
+
 // Folds a value into a 64-bit hash: equal operations get equal ids.
-std::uint64_t mix(std::uint64_t hash, std::uint64_t value);
+constexpr std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+    value += 0x9e3779b97f4a7c15ULL;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+    value ^= value >> 31;
+    return (hash ^ value) * 0x100000001b3ULL;
+}
 
 // The pieces of StartKit and ShutdownKit that live with their operations.
 void startImages(State& kit);

@@ -194,7 +194,6 @@ int drawText(const char* operation, int x, int y, const char* text, int color, b
     DrawCommand command;
     command.kind = DrawCommand::Kind::Copy;
     command.texture = rendered->texture.get();
-    command.keep = rendered->texture;
     command.source = SDL_Rect{0, 0, rendered->width, rendered->height};
     command.place = SDL_Rect{x - rendered->offset, y - rendered->offset, rendered->width, rendered->height};
     command.blend = true;
@@ -202,7 +201,7 @@ int drawText(const char* operation, int x, int y, const char* text, int color, b
                          edged ? static_cast<std::uint64_t>(edgeColor) + 1 : 0),
                      mix(mix(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)),
                          kit->texts.generation()));
-    kit->frame.commands.push_back(std::move(command));
+    queueDraw(*kit, command, rendered->texture);
     return 0;
 }
 
