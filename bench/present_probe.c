@@ -1,14 +1,21 @@
 /* present_probe: an LD_PRELOAD library that notes when a program presents a
  * frame, without changing the program.
  *
- * A program presents its frames in one of two ways, and the probe wraps
- * both: SDL_RenderPresent (a renderer that draws on the window, as the minimal
- * program does), or SDL_GetWindowSurface (a program that draws a picture of
- * its own and copies what changed onto the window's surface, as the kit
- * does: it fetches that surface once for each frame it shows, also a frame
- * in which nothing changed and nothing is sent).  The probe takes a
- * CLOCK_MONOTONIC time stamp as each call returns and, when the program
- * exits normally, writes them to the file named by PRESENT_PROBE_OUT:
+ * A program hands a finished frame to the display in one of these calls, and
+ * the probe wraps them all:
+ *   - SDL_RenderPresent: a renderer that draws on the window (the minimal
+ *     program);
+ *   - XFlush, called by the program itself: the kit, which keeps its own
+ *     picture and puts the changed parts straight into its X window, then
+ *     flushes once for each frame it shows (also a frame in which nothing
+ *     changed, which sends nothing).  SDL and Xlib flush too, many times a
+ *     frame; only calls from the program's own code count;
+ *   - SDL_UpdateWindowSurface and SDL_UpdateWindowSurfaceRects: a picture
+ *     copied onto the window's SDL surface (the kit in full screen, or without
+ *     X).
+ * It takes a CLOCK_MONOTONIC time stamp as each call returns (the moment the
+ * frame has been handed to the display) and, when the program exits
+ * normally, writes them to the file named by PRESENT_PROBE_OUT:
  *
  *     loaded <ns>      when the dynamic loader ran this library's constructor
  *     <ns>             one line per present, in order
@@ -22,19 +29,24 @@
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <link.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
-/* The renderer and the window are only passed through, so opaque pointers
- * are enough. */
+/* Renderers, windows, surfaces, rectangles and displays are only passed
+ * through, so opaque pointers are enough. */
 void SDL_RenderPresent(void *renderer);
-void *SDL_GetWindowSurface(void *window);
+int SDL_UpdateWindowSurface(void *window);
+int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int count);
+int XFlush(void *display);
 
 typedef void (*PresentFn)(void *);
-typedef void *(*SurfaceFn)(void *);
+typedef int (*UpdateFn)(void *);
+typedef int (*UpdateRectsFn)(void *, const void *, int);
+typedef int (*FlushFn)(void *);
 
 enum { kCapacity = 1 << 17 }; /* 36 minutes at 60 frames a second */
 
@@ -43,7 +55,12 @@ static size_t count;
 static size_t dropped;
 static int64_t loaded;
 static PresentFn realPresent;
-static SurfaceFn realSurface;
+static UpdateFn realUpdate;
+static UpdateRectsFn realUpdateRects;
+static FlushFn realFlush;
+/* Where the program's own code lies: its executable's loaded segments. */
+static uintptr_t programStart = UINTPTR_MAX;
+static uintptr_t programEnd;
 
 static int64_t nowNs(void) {
     struct timespec t;
@@ -51,14 +68,34 @@ static int64_t nowNs(void) {
     return (int64_t)t.tv_sec * 1000000000 + (int64_t)t.tv_nsec;
 }
 
+static int findProgram(struct dl_phdr_info *info, size_t size, void *data) {
+    (void)size;
+    (void)data;
+    /* The first object listed is the executable. */
+    for (int i = 0; i < info->dlpi_phnum; i++) {
+        const ElfW(Phdr) *segment = &info->dlpi_phdr[i];
+        if (segment->p_type != PT_LOAD) continue;
+        const uintptr_t start = info->dlpi_addr + segment->p_vaddr;
+        if (start < programStart) programStart = start;
+        if (start + segment->p_memsz > programEnd) programEnd = start + segment->p_memsz;
+    }
+    return 1;
+}
+
+/* dlsym hands back an object pointer; copy its bits into the function
+ * pointer rather than casting between the two kinds. */
+static void next(const char *name, void *function, size_t size) {
+    void *found = dlsym(RTLD_NEXT, name);
+    memcpy(function, &found, size);
+}
+
 __attribute__((constructor)) static void probeLoaded(void) {
     loaded = nowNs();
-    /* dlsym hands back an object pointer; copy its bits into the function
-     * pointer rather than casting between the two kinds. */
-    void *next = dlsym(RTLD_NEXT, "SDL_RenderPresent");
-    memcpy(&realPresent, &next, sizeof realPresent);
-    next = dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
-    memcpy(&realSurface, &next, sizeof realSurface);
+    next("SDL_RenderPresent", &realPresent, sizeof realPresent);
+    next("SDL_UpdateWindowSurface", &realUpdate, sizeof realUpdate);
+    next("SDL_UpdateWindowSurfaceRects", &realUpdateRects, sizeof realUpdateRects);
+    next("XFlush", &realFlush, sizeof realFlush);
+    dl_iterate_phdr(findProgram, NULL);
 }
 
 static void stamp(void) {
@@ -74,10 +111,23 @@ void SDL_RenderPresent(void *renderer) {
     stamp();
 }
 
-void *SDL_GetWindowSurface(void *window) {
-    void *surface = realSurface != NULL ? realSurface(window) : NULL;
+int SDL_UpdateWindowSurface(void *window) {
+    const int result = realUpdate != NULL ? realUpdate(window) : -1;
     stamp();
-    return surface;
+    return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int n) {
+    const int result = realUpdateRects != NULL ? realUpdateRects(window, rects, n) : -1;
+    stamp();
+    return result;
+}
+
+int XFlush(void *display) {
+    const uintptr_t caller = (uintptr_t)__builtin_return_address(0);
+    const int result = realFlush != NULL ? realFlush(display) : 0;
+    if (caller >= programStart && caller < programEnd) stamp();
+    return result;
 }
 
 __attribute__((destructor)) static void probeWrite(void) {

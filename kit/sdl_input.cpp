@@ -3,7 +3,11 @@
 #include "sdl_scan_codes.h"
 #include "sdl_state.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <cmath>
 
 namespace kit {
 namespace {
@@ -48,15 +52,106 @@ bool queryPointer(State& kit, int& x, int& y, unsigned& buttons) {
     return true;
 }
 
-// The pointer as the game reads it: asked once per message pump, so that
-// the reads of one frame agree and cost one round trip.
+// The pointer as the game reads it, taken once per message pump so that
+// the reads of one frame agree.  Inside our window, once known, the
+// window's events tell where it is and which buttons are down, as long as
+// none waits unread; otherwise the server is asked, a round trip.
 bool readPointer(State& kit) {
     Pointer& pointer = kit.pointer;
-    if (!pointer.read) pointer.read = queryPointer(kit, pointer.x, pointer.y, pointer.buttons);
-    return pointer.read;
+    if (pointer.read) return true;
+    if (pointer.known && XEventsQueued(static_cast<Display*>(kit.x11Display), QueuedAfterReading) == 0) {
+        pointer.readX = pointer.x;
+        pointer.readY = pointer.y;
+        pointer.readButtons = pointer.buttons;
+    } else {
+        if (!queryPointer(kit, pointer.readX, pointer.readY, pointer.readButtons)) return false;
+        // From now on the events keep it exact: those still unread are
+        // older, and the last of them says what the server said.
+        pointer.x = pointer.readX;
+        pointer.y = pointer.readY;
+        pointer.buttons = pointer.readButtons;
+        pointer.known = pointer.inside;
+    }
+    pointer.read = true;
+    return true;
+}
+
+void notePointer(Pointer& pointer, int x, int y, unsigned mask) {
+    pointer.x = x;
+    pointer.y = y;
+    pointer.buttons = buttonBits(mask);
+}
+
+// From the moment the pointer enters our window until it leaves, the
+// server reports each move and each button to us, with the position and the
+// buttons held; while a button pressed in our window is down, every move
+// is ours, inside the window or out.  When another program grabs the
+// pointer, we are told it left.  The moves come as the input extension's
+// events where SDL has asked for those.
+void trackPointer(State& kit, const XEvent& event) {
+    Pointer& pointer = kit.pointer;
+    if (event.type == GenericEvent) {
+        const XGenericEventCookie& cookie = event.xcookie;
+        if (cookie.extension != pointer.inputExtension || cookie.evtype != XI_Motion || cookie.data == nullptr) return;
+        const auto& motion = *static_cast<const XIDeviceEvent*>(cookie.data);
+        if (motion.event != kit.x11Window) return;
+        unsigned mask = 0;
+        for (int button = 1; button <= 3; ++button) {
+            if (motion.buttons.mask_len > 0 && XIMaskIsSet(motion.buttons.mask, button)) mask |= Button1Mask << (button - 1);
+        }
+        notePointer(pointer, static_cast<int>(std::floor(motion.event_x)), static_cast<int>(std::floor(motion.event_y)),
+                    mask);
+        return;
+    }
+    if (event.xany.window != kit.x11Window) return;
+    switch (event.type) {
+        case EnterNotify:
+            pointer.inside = true;
+            pointer.known = false;  // the buttons may have gone down elsewhere: ask once
+            break;
+        case LeaveNotify:
+            pointer.inside = false;
+            pointer.known = false;
+            break;
+        case MotionNotify: notePointer(pointer, event.xmotion.x, event.xmotion.y, event.xmotion.state); break;
+        case ButtonPress:
+        case ButtonRelease: {
+            // The state is the one from before this button went down or up.
+            const unsigned button = event.xbutton.button;
+            const unsigned changed = button >= Button1 && button <= Button3 ? Button1Mask << (button - Button1) : 0u;
+            const unsigned mask = event.type == ButtonPress ? (event.xbutton.state | changed)
+                                                            : (event.xbutton.state & ~changed);
+            notePointer(pointer, event.xbutton.x, event.xbutton.y, mask);
+            break;
+        }
+        default: break;
+    }
+}
+
+// Sees each event as SDL takes it in: the X events of our window, which
+// only here still carry the input extension's data, are noted and go no
+// further.
+int SDLCALL filterEvent(void* data, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    const SDL_SysWMmsg& message = *event->syswm.msg;
+    if (message.subsystem == SDL_SYSWM_X11) trackPointer(*static_cast<State*>(data), message.msg.x11.event);
+    return 0;
 }
 
 }  // namespace
+
+void startInput(State& kit) {
+    if (!kit.x11) return;
+    int event = 0;
+    int error = 0;
+    if (XQueryExtension(static_cast<Display*>(kit.x11Display), "XInputExtension", &kit.pointer.inputExtension, &event,
+                        &error) == False) {
+        kit.pointer.inputExtension = -1;
+    }
+    kit.eventFilter = std::make_unique<EventFilter>(filterEvent, &kit);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
 }  // namespace kit
 
 using kit::running;

@@ -7,11 +7,31 @@
 #include "kit.h"
 #include "sdl_state.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace kit {
+
+struct DirectWindow {
+    Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;  // over the picture's pixels
+};
+
+void DirectWindowDeleter::operator()(DirectWindow* direct) const {
+    if (direct->image != nullptr) {
+        direct->image->data = nullptr;  // the picture's, not the image's to free
+        XDestroyImage(direct->image);
+    }
+    if (direct->gc != nullptr) XFreeGC(direct->display, direct->gc);
+    delete direct;
+}
+
 namespace {
 
 constexpr int kCell = FrameDiff::kCell;
@@ -130,8 +150,48 @@ SDL_Rect areaIn(const Screen& screen, const SDL_Surface& window) {
     return SDL_Rect{(window.w - w) / 2, (window.h - h) / 2, w, h};
 }
 
-// Sends the window the whole picture.
-void sendWhole(State& kit, SDL_Surface* window) {
+// The picture as an X image, when the window takes the picture's pixels as
+// they are: 32 bits, 0x00RRGGBB, as X on today's desktops does.  Otherwise
+// nothing, and SDL's window surface serves.
+std::unique_ptr<DirectWindow, DirectWindowDeleter> openDirect(const State& kit) {
+    if (!kit.x11 || kit.screen.scaled) return nullptr;
+    auto* display = static_cast<Display*>(kit.x11Display);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, kit.x11Window, &attributes) == 0) return nullptr;
+    const Visual* visual = attributes.visual;
+    // SDL gives its windows a DirectColor visual where there is one, with
+    // colour maps that leave the pixels as they are.
+    const bool rgb = visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor);
+    if (!rgb || attributes.depth != 24 || visual->red_mask != 0xFF0000 ||
+        visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
+        return nullptr;
+    }
+    std::unique_ptr<DirectWindow, DirectWindowDeleter> direct(new DirectWindow{display, kit.x11Window});
+    direct->image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, nullptr, kWidth, kHeight, 32, 0);
+    if (direct->image == nullptr || direct->image->bits_per_pixel != 32) return nullptr;
+    // The pixels are in this machine's byte order; Xlib swaps them for a
+    // server that differs.
+    direct->image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    XGCValues values{};
+    values.graphics_exposures = False;
+    direct->gc = XCreateGC(display, kit.x11Window, GCGraphicsExposures, &values);
+    if (direct->gc == nullptr) return nullptr;
+    return direct;
+}
+
+// Sends the window rectangles of the picture, straight: the server copies
+// them when it gets to them, and nobody waits for it.
+void sendDirect(const DirectWindow& direct, const SDL_Rect* rects, std::size_t count) {
+    for (std::size_t n = 0; n < count; ++n) {
+        const SDL_Rect& r = rects[n];
+        XPutImage(direct.display, direct.window, direct.gc, direct.image, r.x, r.y, r.x, r.y,
+                  static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+    }
+    XFlush(direct.display);
+}
+
+// Sends the window the whole picture through its SDL surface.
+void sendWholeSurface(State& kit, SDL_Surface* window) {
     Screen& screen = kit.screen;
     if (window != screen.windowSurface || screen.resized) {
         // A new surface holds nothing yet.
@@ -149,12 +209,11 @@ void sendWhole(State& kit, SDL_Surface* window) {
         SDL_BlitSurface(screen.picture.get(), nullptr, window, &area);
     }
     SDL_UpdateWindowSurface(kit.window.get());
-    screen.lost = false;
 }
 
-// Sends the window what the last drawn frame changed: nothing when nothing
-// did.  Full screen sends the whole picture scaled.
-void showFrame(State& kit) {
+// Sends the window what the last drawn frame changed through its SDL
+// surface; full screen sends the whole picture, scaled.
+void showThroughSurface(State& kit) {
     Screen& screen = kit.screen;
     const std::vector<SDL_Rect>& changed = kit.frame.changed;
     // Fetched each frame: SDL makes the window a new surface when its size
@@ -165,7 +224,8 @@ void showFrame(State& kit) {
         return;
     }
     if (window != screen.windowSurface || screen.resized || screen.lost || (screen.scaled && !changed.empty())) {
-        sendWhole(kit, window);
+        sendWholeSurface(kit, window);
+        screen.lost = false;
         return;
     }
     if (changed.empty()) return;
@@ -176,22 +236,52 @@ void showFrame(State& kit) {
     SDL_UpdateWindowSurfaceRects(kit.window.get(), changed.data(), static_cast<int>(changed.size()));
 }
 
+// Sends the window what the last drawn frame changed: nothing when nothing
+// did.
+void showFrame(State& kit) {
+    Screen& screen = kit.screen;
+    if (!screen.direct) {
+        showThroughSurface(kit);
+        return;
+    }
+    const SDL_Rect whole{0, 0, kWidth, kHeight};
+    if (screen.lost) {
+        sendDirect(*screen.direct, &whole, 1);
+        screen.lost = false;
+    } else {
+        sendDirect(*screen.direct, kit.frame.changed.data(), kit.frame.changed.size());
+    }
+}
+
 }  // namespace
 
 std::string startScreen(State& kit, bool windowed) {
     Screen& screen = kit.screen;
     screen.scaled = !windowed;
-    SDL_Surface* window = SDL_GetWindowSurface(kit.window.get());
-    if (window == nullptr) return std::string("the window has no surface to draw on: ") + SDL_GetError();
-    // In the window's own format, so that sending the picture is a copy.
-    const Uint32 format = window->format->BytesPerPixel == 4 ? window->format->format : Uint32{SDL_PIXELFORMAT_RGB888};
+    screen.direct = openDirect(kit);
+    SDL_Surface* window = nullptr;
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    if (!screen.direct) {
+        window = SDL_GetWindowSurface(kit.window.get());
+        if (window == nullptr) return std::string("the window has no surface to draw on: ") + SDL_GetError();
+        // In the window's own format, so that sending the picture is a copy.
+        if (window->format->BytesPerPixel == 4) format = window->format->format;
+    }
     screen.picture.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format));
     if (!screen.picture) return std::string("no memory for the picture: ") + SDL_GetError();
+    if (screen.direct) {
+        if (screen.direct->image->bytes_per_line != screen.picture->pitch) {
+            return "the picture's rows do not match the window's (" + std::to_string(screen.picture->pitch) +
+                   " bytes)";
+        }
+        screen.direct->image->data = static_cast<char*>(screen.picture->pixels);
+    }
     SDL_SetSurfaceBlendMode(screen.picture.get(), SDL_BLENDMODE_NONE);
     SDL_FillRect(screen.picture.get(), nullptr, SDL_MapRGB(screen.picture->format, 0, 0, 0));
     kit.renderer.reset(SDL_CreateSoftwareRenderer(screen.picture.get()));
     if (!kit.renderer) return std::string("drawing did not start: ") + SDL_GetError();
-    sendWhole(kit, window);
+    screen.lost = true;
+    repaintWindow(kit);
     return "";
 }
 
@@ -220,11 +310,19 @@ void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Texture> kee
 
 void repaintWindow(State& kit) {
     Screen& screen = kit.screen;
-    // The surface at hand serves unless SDL has made a new one.
-    SDL_Surface* window = screen.resized || screen.windowSurface == nullptr
-                              ? SDL_GetWindowSurface(kit.window.get())
-                              : screen.windowSurface;
-    if (window != nullptr) sendWhole(kit, window);
+    if (!screen.picture) return;  // nothing drawn yet: the start clears the window
+    if (screen.direct) {
+        const SDL_Rect whole{0, 0, kWidth, kHeight};
+        sendDirect(*screen.direct, &whole, 1);
+    } else {
+        // The surface at hand serves unless SDL has made a new one.
+        SDL_Surface* window = screen.resized || screen.windowSurface == nullptr
+                                  ? SDL_GetWindowSurface(kit.window.get())
+                                  : screen.windowSurface;
+        if (window == nullptr) return;
+        sendWholeSurface(kit, window);
+    }
+    screen.lost = false;
 }
 
 void windowToPicture(const Screen& screen, int windowX, int windowY, int& x, int& y) {

@@ -134,13 +134,20 @@ std::unique_ptr<State> start() {
     if (!kit->window) return fail(std::string("the window did not open: ") + SDL_GetError());
     setWindowIcon(*kit);
 
+    findX11Window(*kit);
+    startInput(*kit);
+    // The window's first messages (it is shown, exposed) before its first
+    // clear, which paints all of it anyway.
+    pumpEvents(*kit);
+
     // The kit draws in software into a picture of its own and sends the
     // window only what changed; nothing waits for the display's retrace, so
     // frames are paced by the game's own timing alone.
     if (const std::string why = startScreen(*kit, gWindowed); !why.empty()) return fail(why);
     logLine("drawing in software, %s; frames are not tied to the display's retrace",
-            gWindowed ? "the changed parts sent to the window" : "scaled to the screen");
-    findX11Window(*kit);
+            !gWindowed            ? "scaled to the screen"
+            : kit->screen.direct ? "the changed parts sent straight to the window"
+                                 : "the changed parts sent through the window's surface");
 
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return fail("input did not start");
 

@@ -175,12 +175,23 @@ struct FrameDiff {
     std::vector<SDL_Rect> changed;
 };
 
+// The picture as an X image of the window's own format, sent to the window
+// without SDL (sdl_present.cpp).
+struct DirectWindow;
+struct DirectWindowDeleter {
+    void operator()(DirectWindow* direct) const;
+};
+
 // The window's picture.  The kit keeps the last frame shown, 640x480, and
 // sends the window only the rectangles that changed; whenever the window
 // loses its pixels (uncovered, shown again, resized) it is sent the whole
 // picture again from here, without a frame being drawn.
 struct Screen {
     SurfacePtr picture;                    // what the window shows
+    // On X, windowed, the rectangles go straight to the window: SDL's own
+    // update waits for the server to answer each time.  Otherwise they go
+    // through the window's SDL surface.
+    std::unique_ptr<DirectWindow, DirectWindowDeleter> direct;
     SDL_Surface* windowSurface = nullptr;  // the window's, as last fetched
     bool resized = false;                  // SDL makes the window a new surface
     bool lost = false;                     // the window must be sent everything
@@ -188,12 +199,31 @@ struct Screen {
     SDL_Rect area{0, 0, 640, 480};         // where the picture lies in the window
 };
 
-// The pointer as last read from the server (sdl_input.cpp).
+// What the kit knows of the pointer (sdl_input.cpp).
 struct Pointer {
-    bool read = false;     // since the last message pump: the reads of one frame share it
+    // From the window's events: while the pointer is inside our window, the
+    // server reports each move and button to us.
+    bool inside = false;
+    bool known = false;    // x, y and buttons are exact, once asked after entering
     int x = 0;             // window pixels
     int y = 0;
     unsigned buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    int inputExtension = -1;  // X's input extension, which reports the moves
+    // Read since the last message pump: the reads of one frame share it.
+    bool read = false;
+    int readX = 0;
+    int readY = 0;
+    unsigned readButtons = 0;
+};
+
+// A function that sees each event as SDL takes it in, taken off again when
+// destroyed.
+class EventFilter {
+public:
+    EventFilter(SDL_EventFilter filter, void* data) { SDL_SetEventFilter(filter, data); }
+    EventFilter(const EventFilter&) = delete;
+    EventFilter& operator=(const EventFilter&) = delete;
+    ~EventFilter() { SDL_SetEventFilter(nullptr, nullptr); }
 };
 
 struct State {
@@ -245,6 +275,9 @@ struct State {
     // Counters for the kit's own tests.
     long fontOpens = 0;
     long textRenders = 0;
+
+    // Sees every event as it comes in, the pointer's among them: goes first.
+    std::unique_ptr<EventFilter> eventFilter;
 };
 
 // The running kit, or nullptr before StartKit and after ShutdownKit.
@@ -296,6 +329,7 @@ constexpr std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
 void startImages(State& kit);
 void startText(State& kit);
 void startSound(State& kit);
+void startInput(State& kit);
 void stopSound(State& kit);
 void findX11Window(State& kit);
 
