@@ -5,11 +5,12 @@
  * the probe wraps them all:
  *   - SDL_RenderPresent: a renderer that draws on the window (the minimal
  *     program);
- *   - XFlush, called by the program itself: the kit, which keeps its own
- *     picture and puts the changed parts straight into its X window, then
- *     flushes once for each frame it shows (also a frame in which nothing
- *     changed, which sends nothing).  SDL and Xlib flush too, many times a
- *     frame; only calls from the program's own code count;
+ *   - XFlush after XPutImage: the kit keeps its own picture, puts the parts
+ *     that changed straight into its X window and then flushes, once for
+ *     each frame.  SDL flushes too, many times a frame, but puts no images,
+ *     so only the first flush after a put counts.  A frame in which nothing
+ *     changed sends nothing and is not noted (in the game the hero moves
+ *     every frame);
  *   - SDL_UpdateWindowSurface and SDL_UpdateWindowSurfaceRects: a picture
  *     copied onto the window's SDL surface (the kit in full screen, or without
  *     X).
@@ -29,24 +30,26 @@
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
-#include <link.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
-/* Renderers, windows, surfaces, rectangles and displays are only passed
- * through, so opaque pointers are enough. */
+/* Renderers, windows, rectangles, displays, drawables, graphics contexts and
+ * images are only passed through, so opaque types are enough. */
 void SDL_RenderPresent(void *renderer);
 int SDL_UpdateWindowSurface(void *window);
 int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int count);
 int XFlush(void *display);
+int XPutImage(void *display, unsigned long drawable, void *gc, void *image, int sourceX, int sourceY, int x, int y,
+              unsigned width, unsigned height);
 
 typedef void (*PresentFn)(void *);
 typedef int (*UpdateFn)(void *);
 typedef int (*UpdateRectsFn)(void *, const void *, int);
 typedef int (*FlushFn)(void *);
+typedef int (*PutImageFn)(void *, unsigned long, void *, void *, int, int, int, int, unsigned, unsigned);
 
 enum { kCapacity = 1 << 17 }; /* 36 minutes at 60 frames a second */
 
@@ -58,28 +61,13 @@ static PresentFn realPresent;
 static UpdateFn realUpdate;
 static UpdateRectsFn realUpdateRects;
 static FlushFn realFlush;
-/* Where the program's own code lies: its executable's loaded segments. */
-static uintptr_t programStart = UINTPTR_MAX;
-static uintptr_t programEnd;
+static PutImageFn realPutImage;
+static int imagesPut; /* since the last flush */
 
 static int64_t nowNs(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (int64_t)t.tv_sec * 1000000000 + (int64_t)t.tv_nsec;
-}
-
-static int findProgram(struct dl_phdr_info *info, size_t size, void *data) {
-    (void)size;
-    (void)data;
-    /* The first object listed is the executable. */
-    for (int i = 0; i < info->dlpi_phnum; i++) {
-        const ElfW(Phdr) *segment = &info->dlpi_phdr[i];
-        if (segment->p_type != PT_LOAD) continue;
-        const uintptr_t start = info->dlpi_addr + segment->p_vaddr;
-        if (start < programStart) programStart = start;
-        if (start + segment->p_memsz > programEnd) programEnd = start + segment->p_memsz;
-    }
-    return 1;
 }
 
 /* dlsym hands back an object pointer; copy its bits into the function
@@ -95,7 +83,7 @@ __attribute__((constructor)) static void probeLoaded(void) {
     next("SDL_UpdateWindowSurface", &realUpdate, sizeof realUpdate);
     next("SDL_UpdateWindowSurfaceRects", &realUpdateRects, sizeof realUpdateRects);
     next("XFlush", &realFlush, sizeof realFlush);
-    dl_iterate_phdr(findProgram, NULL);
+    next("XPutImage", &realPutImage, sizeof realPutImage);
 }
 
 static void stamp(void) {
@@ -123,10 +111,19 @@ int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int n) {
     return result;
 }
 
+int XPutImage(void *display, unsigned long drawable, void *gc, void *image, int sourceX, int sourceY, int x, int y,
+              unsigned width, unsigned height) {
+    imagesPut = 1;
+    return realPutImage != NULL ? realPutImage(display, drawable, gc, image, sourceX, sourceY, x, y, width, height)
+                                : 0;
+}
+
 int XFlush(void *display) {
-    const uintptr_t caller = (uintptr_t)__builtin_return_address(0);
     const int result = realFlush != NULL ? realFlush(display) : 0;
-    if (caller >= programStart && caller < programEnd) stamp();
+    if (imagesPut) {
+        imagesPut = 0;
+        stamp();
+    }
     return result;
 }
 

@@ -3,12 +3,34 @@
 #include "kit.h"
 #include "sdl_state.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <chrono>
 
 namespace kit {
+
+namespace {
+
+// Sees each event as SDL takes it in.  The X events of our window are
+// looked at here and go no further: only here do they still carry the
+// input extension's data.
+int SDLCALL filterEvent(void* data, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    State& kit = *static_cast<State*>(data);
+    trackPointer(kit, *event->syswm.msg);
+    noteExposure(kit, *event->syswm.msg);
+    return 0;
+}
+
+}  // namespace
+
+void watchWindowEvents(State& kit) {
+    if (!kit.x11) return;
+    kit.eventFilter = std::make_unique<EventFilter>(filterEvent, &kit);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
 
 void handleEvent(State& kit, const SDL_Event& event) {
     bool closing = false;
@@ -20,11 +42,14 @@ void handleEvent(State& kit, const SDL_Event& event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED: kit.focused = true; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: kit.focused = false; break;
             // The window lost its pixels, or has a new surface: it is sent
-            // the whole picture again.
+            // the whole picture again.  Straight to X, the X events say
+            // more exactly when (noteExposure).
             case SDL_WINDOWEVENT_SIZE_CHANGED: kit.screen.resized = true; [[fallthrough]];
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED: kit.screen.lost = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+                if (!kit.screen.direct) kit.screen.lost = true;
+                break;
             default: break;
         }
     }
@@ -37,9 +62,23 @@ void handleEvent(State& kit, const SDL_Event& event) {
     }
 }
 
+// Asking SDL for messages costs a handful of system calls even when none
+// waits, and the game asks several times a frame.  When the display has sent
+// nothing and SDL holds nothing, SDL is asked again only once this long has
+// passed: for its own timed work (a focus change it holds back for a moment,
+// a quit signal, keeping the screen saver off).
+constexpr auto kQuietPump = std::chrono::milliseconds(8);
+
 void pumpEvents(State& kit) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) handleEvent(kit, event);
+    const auto now = std::chrono::steady_clock::now();
+    const bool quiet = kit.x11 && now - kit.lastFullPump < kQuietPump &&
+                       XEventsQueued(static_cast<Display*>(kit.x11Display), QueuedAfterReading) == 0 &&
+                       SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+    if (!quiet) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) handleEvent(kit, event);
+        kit.lastFullPump = now;
+    }
     // The pointer is read anew after each pump.
     kit.pointer.read = false;
     // A window that another program destroyed is as good as closed.

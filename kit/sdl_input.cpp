@@ -82,13 +82,17 @@ void notePointer(Pointer& pointer, int x, int y, unsigned mask) {
     pointer.buttons = buttonBits(mask);
 }
 
+}  // namespace
+
 // From the moment the pointer enters our window until it leaves, the
 // server reports each move and each button to us, with the position and the
 // buttons held; while a button pressed in our window is down, every move
 // is ours, inside the window or out.  When another program grabs the
 // pointer, we are told it left.  The moves come as the input extension's
 // events where SDL has asked for those.
-void trackPointer(State& kit, const XEvent& event) {
+void trackPointer(State& kit, const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message.msg.x11.event;
     Pointer& pointer = kit.pointer;
     if (event.type == GenericEvent) {
         const XGenericEventCookie& cookie = event.xcookie;
@@ -128,18 +132,6 @@ void trackPointer(State& kit, const XEvent& event) {
     }
 }
 
-// Sees each event as SDL takes it in: the X events of our window, which
-// only here still carry the input extension's data, are noted and go no
-// further.
-int SDLCALL filterEvent(void* data, SDL_Event* event) {
-    if (event->type != SDL_SYSWMEVENT) return 1;
-    const SDL_SysWMmsg& message = *event->syswm.msg;
-    if (message.subsystem == SDL_SYSWM_X11) trackPointer(*static_cast<State*>(data), message.msg.x11.event);
-    return 0;
-}
-
-}  // namespace
-
 void startInput(State& kit) {
     if (!kit.x11) return;
     int event = 0;
@@ -148,8 +140,6 @@ void startInput(State& kit) {
                         &error) == False) {
         kit.pointer.inputExtension = -1;
     }
-    kit.eventFilter = std::make_unique<EventFilter>(filterEvent, &kit);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 #include "kit.h"
 #include "sdl_state.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -41,16 +42,14 @@ constexpr int kCells = FrameDiff::kCells;
 constexpr int kWidth = kColumns * kCell;
 constexpr int kHeight = kRows * kCell;
 
-void run(SDL_Renderer* renderer, const DrawCommand& command) {
+// Draws one operation into the picture, within its clip rectangle.
+void run(SDL_Surface* picture, const DrawCommand& command) {
     if (command.kind == DrawCommand::Kind::Fill) {
-        // Unlike RenderClear, a filled rectangle keeps to the clip.
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer, nullptr);
+        SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0, 0, 0));
         return;
     }
-    SDL_SetTextureBlendMode(command.texture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer, command.texture, &command.source, &command.place);
+    SDL_Rect place = command.place;
+    SDL_BlitSurface(command.pixels, &command.source, picture, &place);
 }
 
 // The changed cells as a few rectangles: the runs along each row, a run
@@ -98,13 +97,13 @@ void mergeChanged(const std::array<bool, kCells>& dirty, std::vector<SDL_Rect>& 
 // can, and notes in frame.changed what it drew.
 void drawFrame(State& kit) {
     FrameDiff& frame = kit.frame;
-    SDL_Renderer* renderer = kit.renderer.get();
+    SDL_Surface* picture = kit.screen.picture.get();
     const bool erased = !frame.commands.empty() && frame.commands.front().kind == DrawCommand::Kind::Fill;
     frame.changed.clear();
 
     if (!erased || !frame.shownValid) {
         // Everything, as it comes.
-        for (const DrawCommand& command : frame.commands) run(renderer, command);
+        for (const DrawCommand& command : frame.commands) run(picture, command);
         if (!frame.commands.empty()) frame.changed.push_back(SDL_Rect{0, 0, kWidth, kHeight});
     } else {
         std::array<bool, kCells> dirty{};
@@ -122,14 +121,13 @@ void drawFrame(State& kit) {
                     const auto at = static_cast<std::size_t>(r * kColumns + k);
                     if (!dirty[at] || lastDrawn[rectOf[at]] == mark) continue;
                     lastDrawn[rectOf[at]] = mark;
-                    SDL_RenderSetClipRect(renderer, &frame.changed[rectOf[at]]);
-                    run(renderer, command);
+                    SDL_SetClipRect(picture, &frame.changed[rectOf[at]]);
+                    run(picture, command);
                 }
             }
         }
-        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetClipRect(picture, nullptr);
     }
-    SDL_RenderFlush(renderer);
 
     // A frame that does not erase first draws over what was there, so what
     // a cell shows is known again only after an erasing frame.
@@ -244,10 +242,8 @@ void showFrame(State& kit) {
         showThroughSurface(kit);
         return;
     }
-    const SDL_Rect whole{0, 0, kWidth, kHeight};
     if (screen.lost) {
-        sendDirect(*screen.direct, &whole, 1);
-        screen.lost = false;
+        repaintWindow(kit);
     } else {
         sendDirect(*screen.direct, kit.frame.changed.data(), kit.frame.changed.size());
     }
@@ -278,14 +274,12 @@ std::string startScreen(State& kit, bool windowed) {
     }
     SDL_SetSurfaceBlendMode(screen.picture.get(), SDL_BLENDMODE_NONE);
     SDL_FillRect(screen.picture.get(), nullptr, SDL_MapRGB(screen.picture->format, 0, 0, 0));
-    kit.renderer.reset(SDL_CreateSoftwareRenderer(screen.picture.get()));
-    if (!kit.renderer) return std::string("drawing did not start: ") + SDL_GetError();
     screen.lost = true;
     repaintWindow(kit);
     return "";
 }
 
-void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Texture> keep) {
+void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Surface> keep) {
     FrameDiff& frame = kit.frame;
     const SDL_Rect& p = command.place;
     const int left = std::max(p.x, 0);
@@ -312,6 +306,9 @@ void repaintWindow(State& kit) {
     Screen& screen = kit.screen;
     if (!screen.picture) return;  // nothing drawn yet: the start clears the window
     if (screen.direct) {
+        // An exposure the server reported before this request is answered
+        // by it.
+        screen.wholeSent = NextRequest(screen.direct->display);
         const SDL_Rect whole{0, 0, kWidth, kHeight};
         sendDirect(*screen.direct, &whole, 1);
     } else {
@@ -323,6 +320,16 @@ void repaintWindow(State& kit) {
         sendWholeSurface(kit, window);
     }
     screen.lost = false;
+}
+
+void noteExposure(State& kit, const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11 || !kit.screen.direct) return;
+    const XEvent& event = message.msg.x11.event;
+    // The serial is that of the last request the server had handled: an
+    // exposure from before the whole picture was last sent needs nothing.
+    if (event.type == Expose && event.xexpose.window == kit.x11Window && event.xexpose.serial >= kit.screen.wholeSent) {
+        kit.screen.lost = true;
+    }
 }
 
 void windowToPicture(const Screen& screen, int windowX, int windowY, int& x, int& y) {
@@ -343,7 +350,7 @@ int SelectDrawTarget(int target) {
         return -1;
     }
     kit->frame.shownValid = false;
-    return SDL_SetRenderTarget(kit->renderer.get(), nullptr) == 0 ? 0 : -1;
+    return 0;
 }
 
 int EraseDrawTarget() {

@@ -136,9 +136,7 @@ std::unique_ptr<State> start() {
 
     findX11Window(*kit);
     startInput(*kit);
-    // The window's first messages (it is shown, exposed) before its first
-    // clear, which paints all of it anyway.
-    pumpEvents(*kit);
+    watchWindowEvents(*kit);
 
     // The kit draws in software into a picture of its own and sends the
     // window only what changed; nothing waits for the display's retrace, so

@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +23,6 @@ namespace kit {
 
 // --- owning pointers for the C objects we hold ---
 struct WindowDeleter { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
-struct RendererDeleter { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
-struct TextureDeleter { void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); } };
 struct SurfaceDeleter { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
 struct ChunkDeleter { void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); } };
 struct MusicDeleter { void operator()(Mix_Music* m) const { Mix_FreeMusic(m); } };
@@ -32,8 +31,6 @@ struct FcConfigDeleter { void operator()(FcConfig* c) const { FcConfigDestroy(c)
 struct FileDeleter { void operator()(std::FILE* f) const { std::fclose(f); } };
 
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
@@ -91,15 +88,24 @@ private:
 // The selection's name for a caption: user and caption, hashed when long.
 std::string instanceSelectionName(const std::string& caption);
 
-// A loaded image or one cell of a sliced sheet.
 // What a drawn image holds once black is made transparent.  Most cells of a
 // tile sheet are wholly one or the other; knowing it lets a blit skip the
 // blank ones and copy the solid ones without blending, which is most of the
 // cost of drawing a frame in software.
 enum class Coverage { Blank, Solid, Mixed };
 
+// A loaded image's pixels, 32-bit with alpha, seen twice: blended where black
+// lets what is below show, and copied as they are.  Each view keeps its one
+// way of drawing: changing a surface's blend mode makes SDL work out its
+// copy routine again at the next blit.
+struct ImagePixels {
+    SurfacePtr blended;  // owns the pixels
+    SurfacePtr copied;   // the same pixels
+};
+
+// A loaded image or one cell of a sliced sheet.
 struct Graph {
-    std::shared_ptr<SDL_Texture> texture;
+    std::shared_ptr<ImagePixels> pixels;
     SDL_Rect source{};
     Coverage coverage = Coverage::Mixed;
 };
@@ -114,7 +120,7 @@ struct Sound {
 
 // A rendered text kept for reuse while it stays on screen.
 struct CachedText {
-    std::shared_ptr<SDL_Texture> texture;  // shared with the frame that draws it
+    std::shared_ptr<SDL_Surface> pixels;  // blended; shared with the frame that draws it
     int width = 0;
     int height = 0;
     int offset = 0;   // how far the edge reaches out left and up
@@ -146,10 +152,9 @@ private:
 struct DrawCommand {
     enum class Kind : std::uint8_t { Fill, Copy };
     Kind kind = Kind::Fill;
-    bool blend = false;
     // The 20x20 screen cells it touches: columns [k0, k1), rows [r0, r1).
     std::uint8_t k0 = 0, k1 = 0, r0 = 0, r1 = 0;
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // copied with its own blend mode
     SDL_Rect source{};
     SDL_Rect place{};
     std::uint64_t id = 0;  // equal ids draw equal pixels
@@ -165,7 +170,7 @@ struct FrameDiff {
     static constexpr int kRows = 480 / kCell;
     static constexpr int kCells = kColumns * kRows;
     std::vector<DrawCommand> commands;
-    std::vector<std::shared_ptr<SDL_Texture>> keep;  // texts' textures, held until drawn
+    std::vector<std::shared_ptr<SDL_Surface>> keep;  // texts' pixels, held until drawn
     // Each cell's operations folded into one hash, as they are queued.
     std::vector<std::uint64_t> drawing = std::vector<std::uint64_t>(kCells);
     std::vector<std::uint64_t> shown = std::vector<std::uint64_t>(kCells);
@@ -195,6 +200,7 @@ struct Screen {
     SDL_Surface* windowSurface = nullptr;  // the window's, as last fetched
     bool resized = false;                  // SDL makes the window a new surface
     bool lost = false;                     // the window must be sent everything
+    unsigned long wholeSent = 0;           // the X request that last sent everything
     bool scaled = false;                   // full screen: scaled to fit, whole frames
     SDL_Rect area{0, 0, 640, 480};         // where the picture lies in the window
 };
@@ -239,13 +245,13 @@ struct State {
 
     WindowPtr window;
     Screen screen;
-    RendererPtr renderer;   // draws into screen.picture, so goes before it
     bool x11 = false;
     void* x11Display = nullptr;      // Display*, kept opaque here
     unsigned long x11Window = 0;     // Window
 
     bool closed = false;
     bool focused = true;
+    std::chrono::steady_clock::time_point lastFullPump;  // SDL last asked for messages
     int cursorShown = -1;
     Pointer pointer;
 
@@ -269,7 +275,6 @@ struct State {
     FontPtr edgeFont;
     TextCache texts;
 
-    // Holds texture references: must go before the renderer.
     FrameDiff frame;
 
     // Counters for the kit's own tests.
@@ -300,19 +305,22 @@ void refuseAsset(const char* operation, const char* file, const std::string& why
 SDL_RWops* readFromMemory(const std::vector<std::uint8_t>& bytes);
 
 // Event handling shared by the pump, the waits and the inactive wait
-// (sdl_events.cpp).
+// (sdl_events.cpp).  On X, the window's own events are looked at as SDL
+// takes them in.
+void watchWindowEvents(State& kit);
 void handleEvent(State& kit, const SDL_Event& event);
 void pumpEvents(State& kit);
 void waitForEvents(State& kit, int milliseconds);
 
 // The frame's drawing and showing (sdl_present.cpp).
-// Creates the picture and the renderer that draws into it, and clears the
-// window; on failure, why.
+// Creates the picture and clears the window; on failure, why.
 std::string startScreen(State& kit, bool windowed);
-// Adds an operation to the frame; keep holds a texture until it is drawn.
-void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Texture> keep = nullptr);
+// Adds an operation to the frame; keep holds its pixels until it is drawn.
+void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Surface> keep = nullptr);
 // Sends the window the whole picture again, without drawing a frame.
 void repaintWindow(State& kit);
+// Notes when X tells that part of the window must be drawn again.
+void noteExposure(State& kit, const SDL_SysWMmsg& message);
 // A point of the window in the picture's pixels (they differ in full screen).
 void windowToPicture(const Screen& screen, int windowX, int windowY, int& x, int& y);
 
@@ -330,6 +338,8 @@ void startImages(State& kit);
 void startText(State& kit);
 void startSound(State& kit);
 void startInput(State& kit);
+// Follows the pointer in the X events of our window (sdl_input.cpp).
+void trackPointer(State& kit, const SDL_SysWMmsg& message);
 void stopSound(State& kit);
 void findX11Window(State& kit);
 
