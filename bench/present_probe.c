@@ -5,12 +5,12 @@
  * the probe wraps them all:
  *   - SDL_RenderPresent: a renderer that draws on the window (the minimal
  *     program);
- *   - XFlush after XPutImage: the kit keeps its own picture, puts the parts
- *     that changed straight into its X window and then flushes, once for
- *     each frame.  SDL flushes too, many times a frame, but puts no images,
- *     so only the first flush after a put counts.  A frame in which nothing
- *     changed sends nothing and is not noted (in the game the hero moves
- *     every frame);
+ *   - XFlush after XShmPutImage or XPutImage: the kit keeps its own picture,
+ *     puts the parts that changed straight into its X window and then
+ *     flushes, once for each frame.  SDL flushes too, many times a frame, but
+ *     puts no images meanwhile, so only the first flush after a put counts.
+ *     A frame in which nothing changed sends nothing and is not noted (in
+ *     the game the hero moves every frame);
  *   - SDL_UpdateWindowSurface and SDL_UpdateWindowSurfaceRects: a picture
  *     copied onto the window's SDL surface (the kit in full screen, or without
  *     X).
@@ -44,12 +44,15 @@ int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int count);
 int XFlush(void *display);
 int XPutImage(void *display, unsigned long drawable, void *gc, void *image, int sourceX, int sourceY, int x, int y,
               unsigned width, unsigned height);
+int XShmPutImage(void *display, unsigned long drawable, void *gc, void *image, int sourceX, int sourceY, int x, int y,
+                 unsigned width, unsigned height, int sendEvent);
 
 typedef void (*PresentFn)(void *);
 typedef int (*UpdateFn)(void *);
 typedef int (*UpdateRectsFn)(void *, const void *, int);
 typedef int (*FlushFn)(void *);
 typedef int (*PutImageFn)(void *, unsigned long, void *, void *, int, int, int, int, unsigned, unsigned);
+typedef int (*ShmPutImageFn)(void *, unsigned long, void *, void *, int, int, int, int, unsigned, unsigned, int);
 
 enum { kCapacity = 1 << 17 }; /* 36 minutes at 60 frames a second */
 
@@ -62,6 +65,7 @@ static UpdateFn realUpdate;
 static UpdateRectsFn realUpdateRects;
 static FlushFn realFlush;
 static PutImageFn realPutImage;
+static ShmPutImageFn realShmPutImage;
 static int imagesPut; /* since the last flush */
 
 static int64_t nowNs(void) {
@@ -84,6 +88,7 @@ __attribute__((constructor)) static void probeLoaded(void) {
     next("SDL_UpdateWindowSurfaceRects", &realUpdateRects, sizeof realUpdateRects);
     next("XFlush", &realFlush, sizeof realFlush);
     next("XPutImage", &realPutImage, sizeof realPutImage);
+    next("XShmPutImage", &realShmPutImage, sizeof realShmPutImage);
 }
 
 static void stamp(void) {
@@ -99,14 +104,17 @@ void SDL_RenderPresent(void *renderer) {
     stamp();
 }
 
+/* SDL puts the surface's image itself: that put is this present's. */
 int SDL_UpdateWindowSurface(void *window) {
     const int result = realUpdate != NULL ? realUpdate(window) : -1;
+    imagesPut = 0;
     stamp();
     return result;
 }
 
 int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int n) {
     const int result = realUpdateRects != NULL ? realUpdateRects(window, rects, n) : -1;
+    imagesPut = 0;
     stamp();
     return result;
 }
@@ -116,6 +124,14 @@ int XPutImage(void *display, unsigned long drawable, void *gc, void *image, int 
     imagesPut = 1;
     return realPutImage != NULL ? realPutImage(display, drawable, gc, image, sourceX, sourceY, x, y, width, height)
                                 : 0;
+}
+
+int XShmPutImage(void *display, unsigned long drawable, void *gc, void *image, int sourceX, int sourceY, int x, int y,
+                 unsigned width, unsigned height, int sendEvent) {
+    imagesPut = 1;
+    return realShmPutImage != NULL ? realShmPutImage(display, drawable, gc, image, sourceX, sourceY, x, y, width,
+                                                     height, sendEvent)
+                                   : 0;
 }
 
 int XFlush(void *display) {

@@ -10,10 +10,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kit {
 
@@ -21,14 +24,21 @@ struct DirectWindow {
     Display* display = nullptr;
     ::Window window = 0;
     GC gc = nullptr;
-    XImage* image = nullptr;  // over the picture's pixels
+    // Over memory the server reads too, a copy of the picture, when it can
+    // share memory with us; otherwise over the picture's own pixels, which
+    // then go through the connection.
+    XImage* image = nullptr;
+    bool shared = false;
+    XShmSegmentInfo segment{};
 };
 
 void DirectWindowDeleter::operator()(DirectWindow* direct) const {
+    if (direct->shared) XShmDetach(direct->display, &direct->segment);
     if (direct->image != nullptr) {
-        direct->image->data = nullptr;  // the picture's, not the image's to free
+        direct->image->data = nullptr;  // not the image's to free
         XDestroyImage(direct->image);
     }
+    if (direct->shared) shmdt(direct->segment.shmaddr);
     if (direct->gc != nullptr) XFreeGC(direct->display, direct->gc);
     delete direct;
 }
@@ -148,6 +158,50 @@ SDL_Rect areaIn(const Screen& screen, const SDL_Surface& window) {
     return SDL_Rect{(window.w - w) / 2, (window.h - h) / 2, w, h};
 }
 
+// Whether the server refused a request made while this is the error
+// handler (sharing memory with us).
+bool gRefused = false;
+int noteRefusal(Display* /*display*/, XErrorEvent* /*error*/) {
+    gRefused = true;
+    return 0;
+}
+
+// Memory the server reads the picture from, a copy of it, so that sending a
+// rectangle is a short request rather than its pixels through the
+// connection.  Only a server on this machine can; false if it will not.
+bool shareImage(DirectWindow& direct, Visual* visual) {
+    const std::string name = DisplayString(direct.display);
+    if (!(name.starts_with(":") || name.starts_with("unix:")) || XShmQueryExtension(direct.display) == False) {
+        return false;
+    }
+    XShmSegmentInfo& segment = direct.segment;
+    XImage* image = XShmCreateImage(direct.display, visual, 24, ZPixmap, nullptr, &segment, kWidth, kHeight);
+    if (image == nullptr) return false;
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+    segment.shmaddr = segment.shmid < 0 ? reinterpret_cast<char*>(-1) : static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    bool attached = false;
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        segment.readOnly = True;
+        gRefused = false;
+        const XErrorHandler previous = XSetErrorHandler(noteRefusal);
+        XShmAttach(direct.display, &segment);
+        XSync(direct.display, False);
+        XSetErrorHandler(previous);
+        attached = !gRefused;
+        if (!attached) shmdt(segment.shmaddr);
+    }
+    // Gone once both sides let go, however the process ends.
+    if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        XDestroyImage(image);
+        return false;
+    }
+    image->data = segment.shmaddr;
+    direct.image = image;
+    direct.shared = true;
+    return true;
+}
+
 // The picture as an X image, when the window takes the picture's pixels as
 // they are: 32 bits, 0x00RRGGBB, as X on today's desktops does.  Otherwise
 // nothing, and SDL's window surface serves.
@@ -165,25 +219,41 @@ std::unique_ptr<DirectWindow, DirectWindowDeleter> openDirect(const State& kit) 
         return nullptr;
     }
     std::unique_ptr<DirectWindow, DirectWindowDeleter> direct(new DirectWindow{display, kit.x11Window});
-    direct->image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, nullptr, kWidth, kHeight, 32, 0);
-    if (direct->image == nullptr || direct->image->bits_per_pixel != 32) return nullptr;
-    // The pixels are in this machine's byte order; Xlib swaps them for a
-    // server that differs.
-    direct->image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
     XGCValues values{};
     values.graphics_exposures = False;
     direct->gc = XCreateGC(display, kit.x11Window, GCGraphicsExposures, &values);
     if (direct->gc == nullptr) return nullptr;
+    if (!shareImage(*direct, attributes.visual)) {
+        direct->image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, nullptr, kWidth, kHeight, 32, 0);
+    }
+    if (direct->image == nullptr || direct->image->bits_per_pixel != 32) return nullptr;
+    // The pixels are in this machine's byte order; Xlib swaps them for a
+    // server that differs.
+    direct->image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
     return direct;
 }
 
 // Sends the window rectangles of the picture, straight: the server copies
-// them when it gets to them, and nobody waits for it.
-void sendDirect(const DirectWindow& direct, const SDL_Rect* rects, std::size_t count) {
+// them when it gets to them, and nobody waits for it.  A server that lags
+// behind may copy from the shared copy after the next frame has changed
+// it: it then shows that newer frame there, and what it shows still ends
+// as the last frame sent.
+void sendDirect(const DirectWindow& direct, const SDL_Surface& picture, const SDL_Rect* rects, std::size_t count) {
     for (std::size_t n = 0; n < count; ++n) {
         const SDL_Rect& r = rects[n];
-        XPutImage(direct.display, direct.window, direct.gc, direct.image, r.x, r.y, r.x, r.y,
-                  static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        if (direct.shared) {
+            for (int row = r.y; row < r.y + r.h; ++row) {
+                std::memcpy(direct.image->data + static_cast<std::ptrdiff_t>(row) * direct.image->bytes_per_line + r.x * 4,
+                            static_cast<const char*>(picture.pixels) + static_cast<std::ptrdiff_t>(row) * picture.pitch +
+                                r.x * 4,
+                            static_cast<std::size_t>(r.w) * 4);
+            }
+            XShmPutImage(direct.display, direct.window, direct.gc, direct.image, r.x, r.y, r.x, r.y,
+                         static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), False);
+        } else {
+            XPutImage(direct.display, direct.window, direct.gc, direct.image, r.x, r.y, r.x, r.y,
+                      static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        }
     }
     XFlush(direct.display);
 }
@@ -245,7 +315,7 @@ void showFrame(State& kit) {
     if (screen.lost) {
         repaintWindow(kit);
     } else {
-        sendDirect(*screen.direct, kit.frame.changed.data(), kit.frame.changed.size());
+        sendDirect(*screen.direct, *screen.picture, kit.frame.changed.data(), kit.frame.changed.size());
     }
 }
 
@@ -265,7 +335,7 @@ std::string startScreen(State& kit, bool windowed) {
     }
     screen.picture.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format));
     if (!screen.picture) return std::string("no memory for the picture: ") + SDL_GetError();
-    if (screen.direct) {
+    if (screen.direct && !screen.direct->shared) {
         if (screen.direct->image->bytes_per_line != screen.picture->pitch) {
             return "the picture's rows do not match the window's (" + std::to_string(screen.picture->pitch) +
                    " bytes)";
@@ -274,6 +344,11 @@ std::string startScreen(State& kit, bool windowed) {
     }
     SDL_SetSurfaceBlendMode(screen.picture.get(), SDL_BLENDMODE_NONE);
     SDL_FillRect(screen.picture.get(), nullptr, SDL_MapRGB(screen.picture->format, 0, 0, 0));
+    logLine("drawing in software; %s; frames are not tied to the display's retrace",
+            screen.scaled                            ? "the picture scaled to the screen"
+            : !screen.direct                         ? "the changed parts sent through the window's surface"
+            : screen.direct->shared                  ? "the changed parts put straight into the window from shared memory"
+                                                     : "the changed parts put straight into the window");
     screen.lost = true;
     repaintWindow(kit);
     return "";
@@ -310,7 +385,7 @@ void repaintWindow(State& kit) {
         // by it.
         screen.wholeSent = NextRequest(screen.direct->display);
         const SDL_Rect whole{0, 0, kWidth, kHeight};
-        sendDirect(*screen.direct, &whole, 1);
+        sendDirect(*screen.direct, *screen.picture, &whole, 1);
     } else {
         // The surface at hand serves unless SDL has made a new one.
         SDL_Surface* window = screen.resized || screen.windowSurface == nullptr

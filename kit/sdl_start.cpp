@@ -142,10 +142,6 @@ std::unique_ptr<State> start() {
     // window only what changed; nothing waits for the display's retrace, so
     // frames are paced by the game's own timing alone.
     if (const std::string why = startScreen(*kit, gWindowed); !why.empty()) return fail(why);
-    logLine("drawing in software, %s; frames are not tied to the display's retrace",
-            !gWindowed            ? "scaled to the screen"
-            : kit->screen.direct ? "the changed parts sent straight to the window"
-                                 : "the changed parts sent through the window's surface");
 
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return fail("input did not start");
 
