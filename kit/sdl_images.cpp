@@ -11,12 +11,6 @@
 namespace kit {
 namespace {
 
-// An image file's pixels, with black made transparent, and its texture.
-struct LoadedImage {
-    SurfacePtr pixels;
-    std::shared_ptr<SDL_Texture> texture;
-};
-
 SDL_Surface* decode(const std::vector<std::uint8_t>& bytes, ImageFormat format) {
     SDL_RWops* stream = readFromMemory(bytes);
     if (stream == nullptr) return nullptr;
@@ -30,7 +24,7 @@ SDL_Surface* decode(const std::vector<std::uint8_t>& bytes, ImageFormat format) 
     return surface;
 }
 
-LoadedImage loadImage(State& kit, const char* operation, const char* file) {
+std::shared_ptr<ImagePixels> loadImage(const char* operation, const char* file) {
     std::vector<std::uint8_t> bytes;
     if (!readAsset(operation, file, kMaxImageFileBytes, bytes)) return {};
     // Only BMP, PNG and JPEG reach a decoder, each its own, and only once
@@ -64,13 +58,17 @@ LoadedImage loadImage(State& kit, const char* operation, const char* file) {
         }
     }
     SDL_UnlockSurface(pixels.get());
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(kit.renderer.get(), pixels.get());
-    if (texture == nullptr) {
+    auto image = std::make_shared<ImagePixels>();
+    image->copied.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32, pixels->pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888));
+    if (!image->copied) {
         logLine("%s: \"%s\" could not be made drawable: %s", operation, file, SDL_GetError());
         return {};
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return {std::move(pixels), std::shared_ptr<SDL_Texture>(texture, TextureDeleter{})};
+    SDL_SetSurfaceBlendMode(image->copied.get(), SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(pixels.get(), SDL_BLENDMODE_BLEND);
+    image->blended = std::move(pixels);
+    return image;
 }
 
 // Whether a rectangle of the loaded pixels is all transparent, all opaque or
@@ -105,11 +103,11 @@ using kit::running;
 int OpenGraphFile(const char* file, int /*flags*/) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    kit::LoadedImage image = kit::loadImage(*kit, "OpenGraphFile", file);
-    if (!image.texture) return -1;
-    const SDL_Rect whole{0, 0, image.pixels->w, image.pixels->h};
-    const int handle = kit::added(kit->graphs, kit::kGraphHandleBase,
-                                   kit::Graph{std::move(image.texture), whole, kit::coverageOf(*image.pixels, whole)});
+    std::shared_ptr<kit::ImagePixels> image = kit::loadImage("OpenGraphFile", file);
+    if (!image) return -1;
+    const SDL_Rect whole{0, 0, image->blended->w, image->blended->h};
+    const kit::Coverage coverage = kit::coverageOf(*image->blended, whole);
+    const int handle = kit::added(kit->graphs, kit::kGraphHandleBase, kit::Graph{std::move(image), whole, coverage});
     if (handle < 0) kit::logLine("OpenGraphFile: \"%s\": too many images", file);
     return handle;
 }
@@ -124,10 +122,10 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
                      across, down, cellWidth, cellHeight);
         return -1;
     }
-    kit::LoadedImage image = kit::loadImage(*kit, "SliceGraphFile", file);
-    if (!image.texture) return -1;
-    const int width = image.pixels->w;
-    const int height = image.pixels->h;
+    std::shared_ptr<kit::ImagePixels> image = kit::loadImage("SliceGraphFile", file);
+    if (!image) return -1;
+    const int width = image->blended->w;
+    const int height = image->blended->h;
     int missing = 0;
     for (int n = 0; n < count; ++n) {
         const int row = n / across;
@@ -139,7 +137,7 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
             continue;
         }
         handles[n] = kit::added(kit->graphs, kit::kGraphHandleBase,
-                                kit::Graph{image.texture, cell, kit::coverageOf(*image.pixels, cell)});
+                                kit::Graph{image, cell, kit::coverageOf(*image->blended, cell)});
     }
     if (missing > 0) {
         kit::logLine("SliceGraphFile: \"%s\" (%dx%d) lacks %d of %d cells", file, width, height, missing,
@@ -157,12 +155,12 @@ int BlitGraph(int x, int y, int handle, int transparent) {
     if (keyed && graph->coverage == kit::Coverage::Blank) return 0;  // nothing would show
     kit::DrawCommand command;
     command.kind = kit::DrawCommand::Kind::Copy;
-    command.texture = graph->texture.get();
+    const bool blend = keyed && graph->coverage == kit::Coverage::Mixed;
+    command.pixels = blend ? graph->pixels->blended.get() : graph->pixels->copied.get();
     command.source = graph->source;
     command.place = SDL_Rect{x, y, graph->source.w, graph->source.h};
-    command.blend = keyed && graph->coverage == kit::Coverage::Mixed;
-    command.id = kit::mix(kit::mix(kit::mix(1, static_cast<std::uint64_t>(handle)), static_cast<std::uint64_t>(command.blend)),
-                          kit::mix(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
-    kit->frame.commands.push_back(std::move(command));
+    command.id = kit::mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(handle)) << 1) | (blend ? 1 : 0),
+                          (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y));
+    kit::queueDraw(*kit, command);
     return 0;
 }

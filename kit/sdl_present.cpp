@@ -1,100 +1,416 @@
 // The SDL2 kit: the frame being drawn, and showing it.
 //
-// Drawing operations wait until the frame is shown: only then is it known
-// which parts of the screen differ from the last frame shown, and only
-// those are drawn again.
+// The kit draws in software into a 640x480 picture of its own, which always
+// holds the last frame shown.  Drawing operations wait until the frame is
+// shown: only then is it known which 20x20 cells of the screen differ from
+// the last frame, and only those are drawn again and sent to the window.
 #include "kit.h"
 #include "sdl_state.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/shm.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 
 namespace kit {
 
-// Folds a value into a 64-bit hash.
-std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
-    value += 0x9e3779b97f4a7c15ULL;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
-    value ^= value >> 31;
-    return (hash ^ value) * 0x100000001b3ULL;
+struct DirectWindow {
+    Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    // Over memory the server reads too, a copy of the picture, when it can
+    // share memory with us; otherwise over the picture's own pixels, which
+    // then go through the connection.
+    XImage* image = nullptr;
+    bool shared = false;
+    XShmSegmentInfo segment{};
+};
+
+void DirectWindowDeleter::operator()(DirectWindow* direct) const {
+    if (direct->shared) XShmDetach(direct->display, &direct->segment);
+    if (direct->image != nullptr) {
+        direct->image->data = nullptr;  // not the image's to free
+        XDestroyImage(direct->image);
+    }
+    if (direct->shared) shmdt(direct->segment.shmaddr);
+    if (direct->gc != nullptr) XFreeGC(direct->display, direct->gc);
+    delete direct;
 }
 
 namespace {
 
-void run(SDL_Renderer* renderer, const DrawCommand& command) {
+constexpr int kCell = FrameDiff::kCell;
+constexpr int kColumns = FrameDiff::kColumns;
+constexpr int kRows = FrameDiff::kRows;
+constexpr int kCells = FrameDiff::kCells;
+constexpr int kWidth = kColumns * kCell;
+constexpr int kHeight = kRows * kCell;
+
+// Draws one operation into the picture, within its clip rectangle.
+void run(SDL_Surface* picture, const DrawCommand& command) {
     if (command.kind == DrawCommand::Kind::Fill) {
-        // Unlike RenderClear, a filled rectangle keeps to the clip.
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer, nullptr);
+        SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0, 0, 0));
         return;
     }
-    SDL_SetTextureBlendMode(command.texture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer, command.texture, &command.source, &command.place);
+    SDL_Rect place = command.place;
+    SDL_BlitSurface(command.pixels, &command.source, picture, &place);
 }
 
-// The screen cells a command touches: columns [k0, k1) and rows [r0, r1).
-struct CellSpan {
-    int k0, k1, r0, r1;
-    bool empty() const { return k0 >= k1 || r0 >= r1; }
-};
+// The changed cells as a few rectangles: the runs along each row, a run
+// that repeats one of the row above column for column lengthening that
+// one.  rectOf receives, for each changed cell, its rectangle.
+void mergeChanged(const std::array<bool, kCells>& dirty, std::vector<SDL_Rect>& rects,
+                  std::array<std::uint16_t, kCells>& rectOf) {
+    struct Run {
+        int k0, k1, rect;
+    };
+    constexpr int kMostRuns = (kColumns + 1) / 2;
+    std::array<Run, kMostRuns> above{};
+    std::array<Run, kMostRuns> here{};
+    int aboveCount = 0;
+    rects.clear();
+    for (int r = 0; r < kRows; ++r) {
+        int hereCount = 0;
+        for (int k = 0; k < kColumns;) {
+            if (!dirty[static_cast<std::size_t>(r * kColumns + k)]) {
+                ++k;
+                continue;
+            }
+            const int k0 = k;
+            while (k < kColumns && dirty[static_cast<std::size_t>(r * kColumns + k)]) ++k;
+            int rect = -1;
+            for (int a = 0; a < aboveCount; ++a) {
+                if (above[static_cast<std::size_t>(a)].k0 == k0 && above[static_cast<std::size_t>(a)].k1 == k) {
+                    rect = above[static_cast<std::size_t>(a)].rect;
+                }
+            }
+            if (rect < 0) {
+                rect = static_cast<int>(rects.size());
+                rects.push_back(SDL_Rect{k0 * kCell, r * kCell, (k - k0) * kCell, 0});
+            }
+            rects[static_cast<std::size_t>(rect)].h += kCell;
+            for (int c = k0; c < k; ++c) rectOf[static_cast<std::size_t>(r * kColumns + c)] = static_cast<std::uint16_t>(rect);
+            here[static_cast<std::size_t>(hereCount++)] = Run{k0, k, rect};
+        }
+        above = here;
+        aboveCount = hereCount;
+    }
+}
 
-CellSpan cellsOf(const DrawCommand& command) {
-    constexpr int cell = FrameDiff::kCell;
-    if (command.kind == DrawCommand::Kind::Fill) return {0, FrameDiff::kColumns, 0, FrameDiff::kRows};
-    const SDL_Rect& p = command.place;
-    const int left = SDL_max(p.x, 0), top = SDL_max(p.y, 0);
-    const int right = SDL_min(p.x + p.w, FrameDiff::kColumns * cell);
-    const int bottom = SDL_min(p.y + p.h, FrameDiff::kRows * cell);
-    if (left >= right || top >= bottom) return {0, 0, 0, 0};
-    return {left / cell, (right + cell - 1) / cell, top / cell, (bottom + cell - 1) / cell};
+// Draws the queued operations into the picture, as little of them as it
+// can, and notes in frame.changed what it drew.
+void drawFrame(State& kit) {
+    FrameDiff& frame = kit.frame;
+    SDL_Surface* picture = kit.screen.picture.get();
+    const bool erased = !frame.commands.empty() && frame.commands.front().kind == DrawCommand::Kind::Fill;
+    frame.changed.clear();
+
+    if (!erased || !frame.shownValid) {
+        // Everything, as it comes.
+        for (const DrawCommand& command : frame.commands) run(picture, command);
+        if (!frame.commands.empty()) frame.changed.push_back(SDL_Rect{0, 0, kWidth, kHeight});
+    } else {
+        std::array<bool, kCells> dirty{};
+        for (std::size_t at = 0; at < dirty.size(); ++at) dirty[at] = frame.drawing[at] != frame.shown[at];
+        std::array<std::uint16_t, kCells> rectOf{};
+        mergeChanged(dirty, frame.changed, rectOf);
+        // Each operation into each changed rectangle it touches, clipped to
+        // it, the operations in their order.
+        std::array<std::uint32_t, kCells> lastDrawn{};  // per rectangle: 1 + the operation drawn last
+        for (std::size_t index = 0; index < frame.commands.size() && !frame.changed.empty(); ++index) {
+            const DrawCommand& command = frame.commands[index];
+            const auto mark = static_cast<std::uint32_t>(index + 1);
+            for (int r = command.r0; r < command.r1; ++r) {
+                for (int k = command.k0; k < command.k1; ++k) {
+                    const auto at = static_cast<std::size_t>(r * kColumns + k);
+                    if (!dirty[at] || lastDrawn[rectOf[at]] == mark) continue;
+                    lastDrawn[rectOf[at]] = mark;
+                    SDL_SetClipRect(picture, &frame.changed[rectOf[at]]);
+                    run(picture, command);
+                }
+            }
+        }
+        SDL_SetClipRect(picture, nullptr);
+    }
+
+    // A frame that does not erase first draws over what was there, so what
+    // a cell shows is known again only after an erasing frame.
+    frame.shown.swap(frame.drawing);
+    std::fill(frame.drawing.begin(), frame.drawing.end(), 0);
+    frame.shownValid = erased;
+    frame.commands.clear();
+    frame.keep.clear();
+}
+
+// Where the picture lies in a window surface of that size: 1:1 at the top
+// left, or, in full screen, scaled up as far as it fits and centred.
+SDL_Rect areaIn(const Screen& screen, const SDL_Surface& window) {
+    if (!screen.scaled) return SDL_Rect{0, 0, kWidth, kHeight};
+    const double scale = std::min(window.w / static_cast<double>(kWidth), window.h / static_cast<double>(kHeight));
+    const int w = static_cast<int>(kWidth * scale);
+    const int h = static_cast<int>(kHeight * scale);
+    return SDL_Rect{(window.w - w) / 2, (window.h - h) / 2, w, h};
+}
+
+// Whether the server refused a request made while this is the error
+// handler (sharing memory with us).
+bool gRefused = false;
+int noteRefusal(Display* /*display*/, XErrorEvent* /*error*/) {
+    gRefused = true;
+    return 0;
+}
+
+// Memory the server reads the picture from, a copy of it, so that sending a
+// rectangle is a short request rather than its pixels through the
+// connection.  Only a server on this machine can; false if it will not.
+bool shareImage(DirectWindow& direct, Visual* visual) {
+    const std::string name = DisplayString(direct.display);
+    if (!(name.starts_with(":") || name.starts_with("unix:")) || XShmQueryExtension(direct.display) == False) {
+        return false;
+    }
+    XShmSegmentInfo& segment = direct.segment;
+    XImage* image = XShmCreateImage(direct.display, visual, 24, ZPixmap, nullptr, &segment, kWidth, kHeight);
+    if (image == nullptr) return false;
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+    segment.shmaddr = segment.shmid < 0 ? reinterpret_cast<char*>(-1) : static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    bool attached = false;
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        segment.readOnly = True;
+        gRefused = false;
+        const XErrorHandler previous = XSetErrorHandler(noteRefusal);
+        XShmAttach(direct.display, &segment);
+        XSync(direct.display, False);
+        XSetErrorHandler(previous);
+        attached = !gRefused;
+        if (!attached) shmdt(segment.shmaddr);
+    }
+    // Gone once both sides let go, however the process ends.
+    if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        XDestroyImage(image);
+        return false;
+    }
+    image->data = segment.shmaddr;
+    direct.image = image;
+    direct.shared = true;
+    return true;
+}
+
+// The picture as an X image, when the window takes the picture's pixels as
+// they are: 32 bits, 0x00RRGGBB, as X on today's desktops does.  Otherwise
+// nothing, and SDL's window surface serves.
+std::unique_ptr<DirectWindow, DirectWindowDeleter> openDirect(const State& kit) {
+    if (!kit.x11 || kit.screen.scaled) return nullptr;
+    auto* display = static_cast<Display*>(kit.x11Display);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, kit.x11Window, &attributes) == 0) return nullptr;
+    const Visual* visual = attributes.visual;
+    // SDL gives its windows a DirectColor visual where there is one, with
+    // colour maps that leave the pixels as they are.
+    const bool rgb = visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor);
+    if (!rgb || attributes.depth != 24 || visual->red_mask != 0xFF0000 ||
+        visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
+        return nullptr;
+    }
+    std::unique_ptr<DirectWindow, DirectWindowDeleter> direct(new DirectWindow{display, kit.x11Window});
+    XGCValues values{};
+    values.graphics_exposures = False;
+    direct->gc = XCreateGC(display, kit.x11Window, GCGraphicsExposures, &values);
+    if (direct->gc == nullptr) return nullptr;
+    if (!shareImage(*direct, attributes.visual)) {
+        direct->image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, nullptr, kWidth, kHeight, 32, 0);
+    }
+    if (direct->image == nullptr || direct->image->bits_per_pixel != 32) return nullptr;
+    // The pixels are in this machine's byte order; Xlib swaps them for a
+    // server that differs.
+    direct->image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    return direct;
+}
+
+// Sends the window rectangles of the picture, straight: the server copies
+// them when it gets to them, and nobody waits for it.  A server that lags
+// behind may copy from the shared copy after the next frame has changed
+// it: it then shows that newer frame there, and what it shows still ends
+// as the last frame sent.
+void sendDirect(const DirectWindow& direct, const SDL_Surface& picture, const SDL_Rect* rects, std::size_t count) {
+    for (std::size_t n = 0; n < count; ++n) {
+        const SDL_Rect& r = rects[n];
+        if (direct.shared) {
+            for (int row = r.y; row < r.y + r.h; ++row) {
+                std::memcpy(direct.image->data + static_cast<std::ptrdiff_t>(row) * direct.image->bytes_per_line + r.x * 4,
+                            static_cast<const char*>(picture.pixels) + static_cast<std::ptrdiff_t>(row) * picture.pitch +
+                                r.x * 4,
+                            static_cast<std::size_t>(r.w) * 4);
+            }
+            XShmPutImage(direct.display, direct.window, direct.gc, direct.image, r.x, r.y, r.x, r.y,
+                         static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), False);
+        } else {
+            XPutImage(direct.display, direct.window, direct.gc, direct.image, r.x, r.y, r.x, r.y,
+                      static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        }
+    }
+    XFlush(direct.display);
+}
+
+// Sends the window the whole picture through its SDL surface.
+void sendWholeSurface(State& kit, SDL_Surface* window) {
+    Screen& screen = kit.screen;
+    if (window != screen.windowSurface || screen.resized) {
+        // A new surface holds nothing yet.
+        screen.windowSurface = window;
+        screen.resized = false;
+        screen.area = areaIn(screen, *window);
+        if (window->w > screen.area.w || window->h > screen.area.h) {
+            SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        }
+    }
+    SDL_Rect area = screen.area;
+    if (screen.scaled) {
+        SDL_BlitScaled(screen.picture.get(), nullptr, window, &area);
+    } else {
+        SDL_BlitSurface(screen.picture.get(), nullptr, window, &area);
+    }
+    SDL_UpdateWindowSurface(kit.window.get());
+}
+
+// Sends the window what the last drawn frame changed through its SDL
+// surface; full screen sends the whole picture, scaled.
+void showThroughSurface(State& kit) {
+    Screen& screen = kit.screen;
+    const std::vector<SDL_Rect>& changed = kit.frame.changed;
+    // Fetched each frame: SDL makes the window a new surface when its size
+    // changes.
+    SDL_Surface* window = SDL_GetWindowSurface(kit.window.get());
+    if (window == nullptr) {
+        logOnce(std::string("PresentFrame: the window has no surface: ") + SDL_GetError());
+        return;
+    }
+    if (window != screen.windowSurface || screen.resized || screen.lost || (screen.scaled && !changed.empty())) {
+        sendWholeSurface(kit, window);
+        screen.lost = false;
+        return;
+    }
+    if (changed.empty()) return;
+    for (const SDL_Rect& rect : changed) {
+        SDL_Rect to = rect;
+        SDL_BlitSurface(screen.picture.get(), &rect, window, &to);
+    }
+    SDL_UpdateWindowSurfaceRects(kit.window.get(), changed.data(), static_cast<int>(changed.size()));
+}
+
+// Sends the window what the last drawn frame changed: nothing when nothing
+// did.
+void showFrame(State& kit) {
+    Screen& screen = kit.screen;
+    if (!screen.direct) {
+        showThroughSurface(kit);
+        return;
+    }
+    if (screen.lost) {
+        repaintWindow(kit);
+    } else {
+        sendDirect(*screen.direct, *screen.picture, kit.frame.changed.data(), kit.frame.changed.size());
+    }
 }
 
 }  // namespace
 
-void drawFrame(State& kit) {
+std::string startScreen(State& kit, bool windowed) {
+    Screen& screen = kit.screen;
+    screen.scaled = !windowed;
+    screen.direct = openDirect(kit);
+    SDL_Surface* window = nullptr;
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    if (!screen.direct) {
+        window = SDL_GetWindowSurface(kit.window.get());
+        if (window == nullptr) return std::string("the window has no surface to draw on: ") + SDL_GetError();
+        // In the window's own format, so that sending the picture is a copy.
+        if (window->format->BytesPerPixel == 4) format = window->format->format;
+    }
+    screen.picture.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format));
+    if (!screen.picture) return std::string("no memory for the picture: ") + SDL_GetError();
+    if (screen.direct && !screen.direct->shared) {
+        if (screen.direct->image->bytes_per_line != screen.picture->pitch) {
+            return "the picture's rows do not match the window's (" + std::to_string(screen.picture->pitch) +
+                   " bytes)";
+        }
+        screen.direct->image->data = static_cast<char*>(screen.picture->pixels);
+    }
+    SDL_SetSurfaceBlendMode(screen.picture.get(), SDL_BLENDMODE_NONE);
+    SDL_FillRect(screen.picture.get(), nullptr, SDL_MapRGB(screen.picture->format, 0, 0, 0));
+    logLine("drawing in software; %s; frames are not tied to the display's retrace",
+            screen.scaled                            ? "the picture scaled to the screen"
+            : !screen.direct                         ? "the changed parts sent through the window's surface"
+            : screen.direct->shared                  ? "the changed parts put straight into the window from shared memory"
+                                                     : "the changed parts put straight into the window");
+    screen.lost = true;
+    repaintWindow(kit);
+    return "";
+}
+
+void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Surface> keep) {
     FrameDiff& frame = kit.frame;
-    SDL_Renderer* renderer = kit.renderer.get();
-    const bool erased = !frame.commands.empty() && frame.commands.front().kind == DrawCommand::Kind::Fill;
-
-    // What each cell shows once this frame is drawn.
-    std::fill(frame.drawing.begin(), frame.drawing.end(), 0);
-    for (const DrawCommand& command : frame.commands) {
-        const CellSpan span = cellsOf(command);
-        for (int r = span.r0; r < span.r1; ++r) {
-            for (int k = span.k0; k < span.k1; ++k) {
-                std::uint64_t& hash = frame.drawing[static_cast<std::size_t>(r * FrameDiff::kColumns + k)];
-                hash = mix(hash, command.id);
-            }
+    const SDL_Rect& p = command.place;
+    const int left = std::max(p.x, 0);
+    const int top = std::max(p.y, 0);
+    const int right = std::min(p.x + p.w, kWidth);
+    const int bottom = std::min(p.y + p.h, kHeight);
+    if (left < right && top < bottom) {
+        command.k0 = static_cast<std::uint8_t>(left / kCell);
+        command.k1 = static_cast<std::uint8_t>((right + kCell - 1) / kCell);
+        command.r0 = static_cast<std::uint8_t>(top / kCell);
+        command.r1 = static_cast<std::uint8_t>((bottom + kCell - 1) / kCell);
+    }
+    for (int r = command.r0; r < command.r1; ++r) {
+        for (int k = command.k0; k < command.k1; ++k) {
+            std::uint64_t& hash = frame.drawing[static_cast<std::size_t>(r * kColumns + k)];
+            hash = mix(hash, command.id);
         }
     }
+    if (keep) frame.keep.push_back(std::move(keep));
+    frame.commands.push_back(command);
+}
 
-    if (!erased || !frame.enabled || !frame.shownValid) {
-        // Everything, as it comes.
-        for (const DrawCommand& command : frame.commands) run(renderer, command);
+void repaintWindow(State& kit) {
+    Screen& screen = kit.screen;
+    if (!screen.picture) return;  // nothing drawn yet: the start clears the window
+    if (screen.direct) {
+        // An exposure the server reported before this request is answered
+        // by it.
+        screen.wholeSent = NextRequest(screen.direct->display);
+        const SDL_Rect whole{0, 0, kWidth, kHeight};
+        sendDirect(*screen.direct, *screen.picture, &whole, 1);
     } else {
-        // Only the cells whose operations changed, each clipped to its cell,
-        // the operations in their order.
-        constexpr int cell = FrameDiff::kCell;
-        for (const DrawCommand& command : frame.commands) {
-            const CellSpan span = cellsOf(command);
-            for (int r = span.r0; r < span.r1; ++r) {
-                for (int k = span.k0; k < span.k1; ++k) {
-                    const auto at = static_cast<std::size_t>(r * FrameDiff::kColumns + k);
-                    if (frame.drawing[at] == frame.shown[at]) continue;
-                    const SDL_Rect clip{k * cell, r * cell, cell, cell};
-                    SDL_RenderSetClipRect(renderer, &clip);
-                    run(renderer, command);
-                }
-            }
-        }
-        SDL_RenderSetClipRect(renderer, nullptr);
+        // The surface at hand serves unless SDL has made a new one.
+        SDL_Surface* window = screen.resized || screen.windowSurface == nullptr
+                                  ? SDL_GetWindowSurface(kit.window.get())
+                                  : screen.windowSurface;
+        if (window == nullptr) return;
+        sendWholeSurface(kit, window);
     }
-    // A frame that does not erase first draws over what was there, so what
-    // a cell shows is known again only after an erasing frame.
-    frame.shown.swap(frame.drawing);
-    frame.shownValid = erased;
-    frame.commands.clear();
+    screen.lost = false;
+}
+
+void noteExposure(State& kit, const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11 || !kit.screen.direct) return;
+    const XEvent& event = message.msg.x11.event;
+    // The serial is that of the last request the server had handled: an
+    // exposure from before the whole picture was last sent needs nothing.
+    if (event.type == Expose && event.xexpose.window == kit.x11Window && event.xexpose.serial >= kit.screen.wholeSent) {
+        kit.screen.lost = true;
+    }
+}
+
+void windowToPicture(const Screen& screen, int windowX, int windowY, int& x, int& y) {
+    const SDL_Rect& area = screen.area;
+    x = static_cast<int>(std::floor((windowX - area.x) * static_cast<double>(kWidth) / area.w));
+    y = static_cast<int>(std::floor((windowY - area.y) * static_cast<double>(kHeight) / area.h));
 }
 
 }  // namespace kit
@@ -109,15 +425,21 @@ int SelectDrawTarget(int target) {
         return -1;
     }
     kit->frame.shownValid = false;
-    return SDL_SetRenderTarget(kit->renderer.get(), nullptr) == 0 ? 0 : -1;
+    return 0;
 }
 
 int EraseDrawTarget() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
+    kit::FrameDiff& frame = kit->frame;
     // Erasing drops whatever was queued before: none of it would show.
-    kit->frame.commands.clear();
-    kit->frame.commands.push_back(kit::DrawCommand{});
+    frame.commands.clear();
+    frame.keep.clear();
+    kit::DrawCommand fill;
+    fill.k1 = kit::FrameDiff::kColumns;
+    fill.r1 = kit::FrameDiff::kRows;
+    std::fill(frame.drawing.begin(), frame.drawing.end(), kit::mix(0, fill.id));
+    frame.commands.push_back(fill);
     return 0;
 }
 
@@ -125,7 +447,6 @@ int PresentFrame() {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
     kit::drawFrame(*kit);
-    SDL_RenderPresent(kit->renderer.get());
+    kit::showFrame(*kit);
     return 0;
 }
-

@@ -94,10 +94,9 @@ std::unique_ptr<State> start() {
     }
     logLine("StartKit: \"%s\", %s", gCaption.c_str(), gWindowed ? "windowed" : "full screen");
 
-    // The software renderer straight onto the window's framebuffer: going
-    // through GL costs far more CPU and start-up time for our small sprites.
+    // The window's own framebuffer, drawn in software: going through GL
+    // costs far more CPU and start-up time for our small sprites.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // A display can refuse a connection for a moment (an X server drops
     // newcomers while it resets after its last client left), and SDL then
     // quietly picks its invisible window.  With a display named, try again
@@ -135,20 +134,14 @@ std::unique_ptr<State> start() {
     if (!kit->window) return fail(std::string("the window did not open: ") + SDL_GetError());
     setWindowIcon(*kit);
 
-    kit->renderer.reset(SDL_CreateRenderer(kit->window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!kit->renderer) return fail(std::string("drawing did not start: ") + SDL_GetError());
-    // SDL's software renderer has no way to wait for the retrace: frames
-    // are paced by the game's own timing alone.
-    logLine("renderer software; frames are not tied to the display's retrace");
-    kit->frame.enabled = gWindowed;
-    if (!gWindowed && SDL_RenderSetLogicalSize(kit->renderer.get(), kWidth, kHeight) != 0) {
-        logLine("StartKit: cannot scale 640x480 to the screen: %s", SDL_GetError());
-    }
     findX11Window(*kit);
+    startInput(*kit);
+    watchWindowEvents(*kit);
 
-    SDL_SetRenderDrawColor(kit->renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(kit->renderer.get());
-    SDL_RenderPresent(kit->renderer.get());
+    // The kit draws in software into a picture of its own and sends the
+    // window only what changed; nothing waits for the display's retrace, so
+    // frames are paced by the game's own timing alone.
+    if (const std::string why = startScreen(*kit, gWindowed); !why.empty()) return fail(why);
 
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return fail("input did not start");
 

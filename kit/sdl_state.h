@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -21,8 +22,6 @@ namespace kit {
 
 // --- owning pointers for the C objects we hold ---
 struct WindowDeleter { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
-struct RendererDeleter { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
-struct TextureDeleter { void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); } };
 struct SurfaceDeleter { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
 struct ChunkDeleter { void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); } };
 struct MusicDeleter { void operator()(Mix_Music* m) const { Mix_FreeMusic(m); } };
@@ -30,8 +29,6 @@ struct FontDeleter { void operator()(TTF_Font* f) const { TTF_CloseFont(f); } };
 struct FcConfigDeleter { void operator()(FcConfig* c) const { FcConfigDestroy(c); } };
 
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
@@ -88,15 +85,24 @@ private:
 // The selection's name for a caption: user and caption, hashed when long.
 std::string instanceSelectionName(const std::string& caption);
 
-// A loaded image or one cell of a sliced sheet.
 // What a drawn image holds once black is made transparent.  Most cells of a
 // tile sheet are wholly one or the other; knowing it lets a blit skip the
 // blank ones and copy the solid ones without blending, which is most of the
 // cost of drawing a frame in software.
 enum class Coverage { Blank, Solid, Mixed };
 
+// A loaded image's pixels, 32-bit with alpha, seen twice: blended where black
+// lets what is below show, and copied as they are.  Each view keeps its one
+// way of drawing: changing a surface's blend mode makes SDL work out its
+// copy routine again at the next blit.
+struct ImagePixels {
+    SurfacePtr blended;  // owns the pixels
+    SurfacePtr copied;   // the same pixels
+};
+
+// A loaded image or one cell of a sliced sheet.
 struct Graph {
-    std::shared_ptr<SDL_Texture> texture;
+    std::shared_ptr<ImagePixels> pixels;
     SDL_Rect source{};
     Coverage coverage = Coverage::Mixed;
 };
@@ -111,7 +117,7 @@ struct Sound {
 
 // A rendered text kept for reuse while it stays on screen.
 struct CachedText {
-    std::shared_ptr<SDL_Texture> texture;  // shared with the frame that draws it
+    std::shared_ptr<SDL_Surface> pixels;  // blended; shared with the frame that draws it
     int width = 0;
     int height = 0;
     int offset = 0;   // how far the edge reaches out left and up
@@ -141,13 +147,13 @@ private:
 // frame is shown: only then is it known which parts of the screen differ
 // from the last frame shown.
 struct DrawCommand {
-    enum class Kind { Fill, Copy };
+    enum class Kind : std::uint8_t { Fill, Copy };
     Kind kind = Kind::Fill;
-    SDL_Texture* texture = nullptr;
-    std::shared_ptr<SDL_Texture> keep;  // a text's texture, held until drawn
+    // The 20x20 screen cells it touches: columns [k0, k1), rows [r0, r1).
+    std::uint8_t k0 = 0, k1 = 0, r0 = 0, r1 = 0;
+    SDL_Surface* pixels = nullptr;  // copied with its own blend mode
     SDL_Rect source{};
     SDL_Rect place{};
-    bool blend = false;
     std::uint64_t id = 0;  // equal ids draw equal pixels
 };
 
@@ -159,11 +165,68 @@ struct FrameDiff {
     static constexpr int kCell = 20;
     static constexpr int kColumns = 640 / kCell;
     static constexpr int kRows = 480 / kCell;
+    static constexpr int kCells = kColumns * kRows;
     std::vector<DrawCommand> commands;
-    std::vector<std::uint64_t> shown = std::vector<std::uint64_t>(kColumns * kRows);
-    std::vector<std::uint64_t> drawing = std::vector<std::uint64_t>(kColumns * kRows);
+    std::vector<std::shared_ptr<SDL_Surface>> keep;  // texts' pixels, held until drawn
+    // Each cell's operations folded into one hash, as they are queued.
+    std::vector<std::uint64_t> drawing = std::vector<std::uint64_t>(kCells);
+    std::vector<std::uint64_t> shown = std::vector<std::uint64_t>(kCells);
     bool shownValid = false;  // false: draw everything next time
-    bool enabled = true;      // off when the picture is scaled to a full screen
+    // What the last frame drew anew, in screen pixels: the rectangles the
+    // window is sent.
+    std::vector<SDL_Rect> changed;
+};
+
+// The picture as an X image of the window's own format, sent to the window
+// without SDL (sdl_present.cpp).
+struct DirectWindow;
+struct DirectWindowDeleter {
+    void operator()(DirectWindow* direct) const;
+};
+
+// The window's picture.  The kit keeps the last frame shown, 640x480, and
+// sends the window only the rectangles that changed; whenever the window
+// loses its pixels (uncovered, shown again, resized) it is sent the whole
+// picture again from here, without a frame being drawn.
+struct Screen {
+    SurfacePtr picture;                    // what the window shows
+    // On X, windowed, the rectangles go straight to the window: SDL's own
+    // update waits for the server to answer each time.  Otherwise they go
+    // through the window's SDL surface.
+    std::unique_ptr<DirectWindow, DirectWindowDeleter> direct;
+    SDL_Surface* windowSurface = nullptr;  // the window's, as last fetched
+    bool resized = false;                  // SDL makes the window a new surface
+    bool lost = false;                     // the window must be sent everything
+    unsigned long wholeSent = 0;           // the X request that last sent everything
+    bool scaled = false;                   // full screen: scaled to fit, whole frames
+    SDL_Rect area{0, 0, 640, 480};         // where the picture lies in the window
+};
+
+// What the kit knows of the pointer (sdl_input.cpp).
+struct Pointer {
+    // From the window's events: while the pointer is inside our window, the
+    // server reports each move and button to us.
+    bool inside = false;
+    bool known = false;    // x, y and buttons are exact, once asked after entering
+    int x = 0;             // window pixels
+    int y = 0;
+    unsigned buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    int inputExtension = -1;  // X's input extension, which reports the moves
+    // Read since the last message pump: the reads of one frame share it.
+    bool read = false;
+    int readX = 0;
+    int readY = 0;
+    unsigned readButtons = 0;
+};
+
+// A function that sees each event as SDL takes it in, taken off again when
+// destroyed.
+class EventFilter {
+public:
+    EventFilter(SDL_EventFilter filter, void* data) { SDL_SetEventFilter(filter, data); }
+    EventFilter(const EventFilter&) = delete;
+    EventFilter& operator=(const EventFilter&) = delete;
+    ~EventFilter() { SDL_SetEventFilter(nullptr, nullptr); }
 };
 
 struct State {
@@ -178,14 +241,16 @@ struct State {
     FcConfigPtr fontConfig;
 
     WindowPtr window;
-    RendererPtr renderer;
+    Screen screen;
     bool x11 = false;
     void* x11Display = nullptr;      // Display*, kept opaque here
     unsigned long x11Window = 0;     // Window
 
     bool closed = false;
     bool focused = true;
+    std::chrono::steady_clock::time_point lastFullPump;  // SDL last asked for messages
     int cursorShown = -1;
+    Pointer pointer;
 
     std::vector<Graph> graphs;
 
@@ -207,12 +272,14 @@ struct State {
     FontPtr edgeFont;
     TextCache texts;
 
-    // Holds texture references: must go before the renderer.
     FrameDiff frame;
 
     // Counters for the kit's own tests.
     long fontOpens = 0;
     long textRenders = 0;
+
+    // Sees every event as it comes in, the pointer's among them: goes first.
+    std::unique_ptr<EventFilter> eventFilter;
 };
 
 // The running kit, or nullptr before StartKit and after ShutdownKit.
@@ -235,21 +302,41 @@ void refuseAsset(const char* operation, const char* file, const std::string& why
 SDL_RWops* readFromMemory(const std::vector<std::uint8_t>& bytes);
 
 // Event handling shared by the pump, the waits and the inactive wait
-// (sdl_events.cpp).
+// (sdl_events.cpp).  On X, the window's own events are looked at as SDL
+// takes them in.
+void watchWindowEvents(State& kit);
 void handleEvent(State& kit, const SDL_Event& event);
 void pumpEvents(State& kit);
 void waitForEvents(State& kit, int milliseconds);
 
-// Draws the queued operations of the frame, as little of them as it can
-// (sdl_present.cpp).
-void drawFrame(State& kit);
+// The frame's drawing and showing (sdl_present.cpp).
+// Creates the picture and clears the window; on failure, why.
+std::string startScreen(State& kit, bool windowed);
+// Adds an operation to the frame; keep holds its pixels until it is drawn.
+void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Surface> keep = nullptr);
+// Sends the window the whole picture again, without drawing a frame.
+void repaintWindow(State& kit);
+// Notes when X tells that part of the window must be drawn again.
+void noteExposure(State& kit, const SDL_SysWMmsg& message);
+// A point of the window in the picture's pixels (they differ in full screen).
+void windowToPicture(const Screen& screen, int windowX, int windowY, int& x, int& y);
+
 // Folds a value into a 64-bit hash: equal operations get equal ids.
-std::uint64_t mix(std::uint64_t hash, std::uint64_t value);
+constexpr std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+    value += 0x9e3779b97f4a7c15ULL;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+    value ^= value >> 31;
+    return (hash ^ value) * 0x100000001b3ULL;
+}
 
 // The pieces of StartKit and ShutdownKit that live with their operations.
 void startImages(State& kit);
 void startText(State& kit);
 void startSound(State& kit);
+void startInput(State& kit);
+// Follows the pointer in the X events of our window (sdl_input.cpp).
+void trackPointer(State& kit, const SDL_SysWMmsg& message);
 void stopSound(State& kit);
 void findX11Window(State& kit);
 

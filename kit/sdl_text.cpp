@@ -170,16 +170,12 @@ const CachedText* renderText(State& kit, const char* operation, const char* text
             surface = std::move(edge);
         }
     }
+    SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
     CachedText made;
-    made.texture.reset(SDL_CreateTextureFromSurface(kit.renderer.get(), surface.get()), TextureDeleter{});
-    if (!made.texture) {
-        logLine("%s: \"%s\" could not be made drawable: %s", operation, text, SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
     made.width = surface->w;
     made.height = surface->h;
     made.offset = offset;
+    made.pixels.reset(surface.release(), SurfaceDeleter{});
     ++kit.textRenders;
     return kit.texts.insert(key, std::move(made));
 }
@@ -193,16 +189,14 @@ int drawText(const char* operation, int x, int y, const char* text, int color, b
     if (rendered == nullptr) return -1;
     DrawCommand command;
     command.kind = DrawCommand::Kind::Copy;
-    command.texture = rendered->texture.get();
-    command.keep = rendered->texture;
+    command.pixels = rendered->pixels.get();
     command.source = SDL_Rect{0, 0, rendered->width, rendered->height};
     command.place = SDL_Rect{x - rendered->offset, y - rendered->offset, rendered->width, rendered->height};
-    command.blend = true;
     command.id = mix(mix(mix(mix(3, std::hash<std::string_view>{}(text)), static_cast<std::uint64_t>(color)),
                          edged ? static_cast<std::uint64_t>(edgeColor) + 1 : 0),
                      mix(mix(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)),
                          kit->texts.generation()));
-    kit->frame.commands.push_back(std::move(command));
+    queueDraw(*kit, command, rendered->pixels);
     return 0;
 }
 

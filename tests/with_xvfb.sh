@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # with_xvfb.sh CMD [ARGS...]: runs CMD against a private Xvfb display that
 # this script starts on a free display number and stops afterwards.
-# XVFB_SCREEN sets the screen (default 1280x1024x24).
+# XVFB_SCREEN sets the screen (default 1280x1024x24); XVFB_ARGS adds options
+# (say, "-extension MIT-SHM" for a server that shares no memory).
 set -u
 
 if [ $# -eq 0 ]; then
@@ -26,7 +27,8 @@ trap 'exit 130' INT TERM
 # connections.  -noreset: by default the server resets itself each time its
 # last client leaves, and a client connecting during that reset is dropped
 # or left hanging.
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
+# shellcheck disable=SC2086  # XVFB_ARGS is a list of options
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset ${XVFB_ARGS:-} 3>"$displayfile" >/dev/null 2>&1 &
 xvfb_pid=$!
 
 display=

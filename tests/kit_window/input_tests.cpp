@@ -51,6 +51,54 @@ TEST_F(Input, MouseButtonsShowAsBitsWhileHeld) {
     EXPECT_TRUE(pumpUntil([&] { return ReadMouseButtons() == 0; }));
 }
 
+// The kit follows the pointer from the window's own events while it is
+// over the window; dragging across the edge, or entering with a button
+// already down, must still read as the server would answer.
+TEST_F(Input, MouseReadsStayTrueWhenAButtonIsDraggedAcrossTheWindowEdge) {
+    const WindowInfo window = findWindow(caption_);
+    ASSERT_TRUE(window.found);
+    struct Step {
+        const char* action;   // xdotool words, %x %y for the screen position
+        int x, y;             // client-area pixels
+        int buttons;          // what the game then reads
+    };
+    const Step steps[] = {
+        {"mousemove %x %y", 100, 100, 0},
+        {"mousedown 1", 100, 100, 1},
+        {"mousemove %x %y", 300, 200, 1},
+        {"mousemove %x %y", -30, -40, 1},   // dragged out, still held
+        {"mousemove %x %y", 700, 500, 1},
+        {"mouseup 1", 700, 500, 0},          // let go outside
+        {"mousemove %x %y", 200, 150, 0},
+        {"mousemove %x %y", 660, 150, 0},
+        {"mousedown 3", 660, 150, 2},        // pressed outside, then brought in
+        {"mousemove %x %y", 600, 150, 2},
+        {"mousemove %x %y", 320, 240, 2},
+        {"mouseup 3", 320, 240, 0},
+        {"mousedown 1 mousedown 2", 320, 240, 5},
+        {"mouseup 2", 320, 240, 1},
+        {"mouseup 1", 320, 240, 0},
+    };
+    for (const Step& step : steps) {
+        std::string action = step.action;
+        const auto put = [&](const std::string& key, int value) {
+            if (const auto at = action.find(key); at != std::string::npos) action.replace(at, key.size(), std::to_string(value));
+        };
+        put("%x", window.x + step.x);
+        put("%y", window.y + step.y);
+        ASSERT_EQ(run("xdotool " + action), 0) << action;
+        int x = -9999;
+        int y = -9999;
+        int buttons = -1;
+        const bool seen = pumpUntil([&] {
+            buttons = ReadMouseButtons();
+            return ReadMousePosition(&x, &y) == 0 && x == step.x && y == step.y && buttons == step.buttons;
+        });
+        EXPECT_TRUE(seen) << action << ": read (" << x << ", " << y << ") buttons " << buttons << ", expected (" << step.x
+                          << ", " << step.y << ") buttons " << step.buttons;
+    }
+}
+
 TEST_F(Input, KeysReadAsHeldBySetOneScanCode) {
     struct Case {
         const char* xKey;

@@ -148,6 +148,89 @@ TEST_F(Window, MovingSpritesLeaveNoTrailAndFramesThatDoNotEraseAddUp) {
     EXPECT_EQ(shot.at(window.x + 197, window.y + 210), kRed) << "the rest stays";
 }
 
+// Full screen: the 640x480 picture scaled up as far as the screen allows,
+// centred, with black beside it; the pointer is read in the picture's own
+// pixels.  Frames still show only what changed, so a moving sprite must
+// leave no trail in the scaled picture either.
+TEST(WindowFullScreen, ScalesThePictureToFitAndReadsThePointerInItsPixels) {
+    TempFolder folder;
+    const auto gradient = [](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(20 + x % 200), static_cast<std::uint8_t>(30 + y % 200), 90};
+    };
+    writeFile("back.bmp", makeBmp(640, 480, gradient));
+    writeFile("plus.bmp", makeBmp(20, 20, [](int x, int y) { return plusSprite(x, y, kRed); }));
+    const std::string caption = uniqueCaption("full screen");
+    ASSERT_EQ(ChangeWindowMode(0), 0);
+    ASSERT_EQ(SetWindowCaption(caption.c_str()), 0);
+    ASSERT_EQ(StartKit(), 0) << readFile("Log.txt");
+    // Without a window manager nobody makes the window as big as the
+    // screen: do what one would.
+    std::string screen;
+    ASSERT_EQ(run("xdotool getdisplaygeometry", &screen), 0);
+    WindowInfo window = findWindow(caption);
+    ASSERT_TRUE(window.found);
+    ASSERT_EQ(run("xdotool windowmove " + window.id + " 0 0 windowsize " + window.id + " " + screen), 0);
+    ASSERT_TRUE(pumpUntil([&] {
+        window = findWindow(caption);
+        return window.x == 0 && window.width > 640;
+    })) << "the window is " << window.width << "x" << window.height << " at " << window.x << "," << window.y;
+
+    const int back = OpenGraphFile("back.bmp", 0);
+    const int plus = OpenGraphFile("plus.bmp", 0);
+    ASSERT_GE(back, 0);
+    ASSERT_GE(plus, 0);
+    for (int frame = 0; frame < 20; ++frame) {
+        ASSERT_EQ(EraseDrawTarget(), 0);
+        BlitGraph(0, 0, back, 1);
+        BlitGraph(100 + 7 * frame, 200, plus, 1);
+        ASSERT_EQ(PresentFrame(), 0);
+        ASSERT_EQ(WaitWithMessages(5), 0);
+    }
+    const auto expected = [&](int x, int y) {
+        if (x >= 233 && x < 253 && y >= 200 && y < 220 && !(plusSprite(x - 233, y - 200, kRed) == kBlack)) {
+            return kRed;
+        }
+        return gradient(x, y);
+    };
+
+    const double scale = std::min(window.width / 640.0, window.height / 480.0);
+    ASSERT_GT(scale, 1.0) << "the screen is " << window.width << "x" << window.height;
+    const int left = window.x + static_cast<int>((window.width - 640 * scale) / 2);
+    const int top = window.y + static_cast<int>((window.height - 480 * scale) / 2);
+    const auto onScreen = [&](double v) { return static_cast<int>(v * scale); };
+    const Screenshot shot = takeScreenshot();
+    ASSERT_GT(shot.width, 0);
+    // The middle of every picture pixel, on every second row and column.
+    int wrong = 0;
+    for (int y = 0; y < 480; y += 2) {
+        for (int x = 0; x < 640; x += 2) {
+            if (!(shot.at(left + onScreen(x + 0.5), top + onScreen(y + 0.5)) == expected(x, y))) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "picture pixels shown wrong";
+    if (top > window.y) {
+        EXPECT_EQ(shot.at(window.x + window.width / 2, window.y), kBlack) << "above the picture";
+    }
+    if (left > window.x) {
+        EXPECT_EQ(shot.at(window.x, window.y + window.height / 2), kBlack) << "left of the picture";
+    }
+
+    struct Case {
+        int x, y;
+    };
+    const Case cases[] = {{100, 50}, {0, 0}, {639, 479}, {320, -5}};   // the last in the band above
+    for (const Case& c : cases) {
+        ASSERT_EQ(run("xdotool mousemove " + std::to_string(left + onScreen(c.x + 0.5)) + " " +
+                      std::to_string(top + onScreen(c.y + 0.5))),
+                  0);
+        int x = -9999;
+        int y = -9999;
+        EXPECT_TRUE(pumpUntil([&] { return ReadMousePosition(&x, &y) == 0 && x == c.x && y == c.y; }))
+            << "moved to (" << c.x << ", " << c.y << "), read (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(ShutdownKit(), 0);
+}
+
 // Counts pixels close to a colour in a rectangle of the window.
 int countNear(const Image& shot, const WindowInfo& window, int x0, int y0, int w, int h, Rgb colour) {
     int count = 0;

@@ -90,6 +90,45 @@ TEST_F(Inactive, NoFrameRunsInTheBackgroundAndPlayGoesOnWhenActiveAgain) {
     EXPECT_EQ(game.wait(10000), 0);
 }
 
+// In the background no frame runs, yet a window uncovered meanwhile shows
+// its picture again, not what lay over it.
+TEST_F(Inactive, AnUncoveredWindowShowsItsLastPictureAgainWithoutAFrame) {
+    parkPointer();
+    Process& game = start(brenvik());
+    const WindowInfo window = waitForWindow(kReleaseCaption, game);
+    ASSERT_TRUE(window.found) << game.output();
+    ASSERT_TRUE(waitForFirstFrame(window));
+
+    const std::string decoy = showDecoy([&](const Launch& l) -> Process& { return startHelper(l, "xmessage"); });
+    ASSERT_FALSE(decoy.empty());
+    ASSERT_EQ(xdotool("windowfocus --sync " + decoy), 0);
+    pauseFor(200);
+    const Image stopped = grabWindow(window);
+    ASSERT_FALSE(stopped.empty());
+
+    // Over the game's window, then away again; the decoy keeps the focus.
+    const auto moveDecoy = [&](int x, int y) {
+        return xdotool("windowsize " + decoy + " 300 200 windowmove " + decoy + " " + std::to_string(x) + " " +
+                       std::to_string(y));
+    };
+    ASSERT_EQ(moveDecoy(window.x + 150, window.y + 100), 0);
+    EXPECT_TRUE(pollUntil([&] { return differingPixels(grabWindow(window), stopped) > 1000; }, 3000))
+        << "the decoy does not cover the game: " << keepForLook(grabWindow(window), "inactive-covered");
+    ASSERT_EQ(moveDecoy(1100, 950), 0);
+    Image shot;
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            shot = grabWindow(window);
+            return shot == stopped;
+        },
+        3000))
+        << differingPixels(shot, stopped) << " pixels differ from the picture before: "
+        << keepForLook(shot, "inactive-uncovered");
+
+    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
+    EXPECT_EQ(game.wait(10000), 0);
+}
+
 // --- files ---
 
 using Files = ProgramTest;
