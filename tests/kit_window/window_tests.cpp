@@ -198,7 +198,7 @@ TEST(WindowFullScreen, ScalesThePictureToFitAndReadsThePointerInItsPixels) {
     const int left = window.x + static_cast<int>((window.width - 640 * scale) / 2);
     const int top = window.y + static_cast<int>((window.height - 480 * scale) / 2);
     const auto onScreen = [&](double v) { return static_cast<int>(v * scale); };
-    const Screenshot shot = takeScreenshot();
+    const Image shot = grabScreen();
     ASSERT_GT(shot.width, 0);
     // The middle of every picture pixel, on every second row and column.
     int wrong = 0;

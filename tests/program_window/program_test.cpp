@@ -74,8 +74,10 @@ Process& ProgramTest::start(const Launch& launch, const std::string& label) {
 }
 
 std::string ProgramTest::startServer() {
-    std::mt19937 random(static_cast<unsigned>(getpid()));
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    // A server killed by a test leaves its lock file behind: draw new
+    // numbers on every call, not the same ones again.
+    static std::mt19937 random(static_cast<unsigned>(getpid()));
+    for (int attempt = 0; attempt < 50; ++attempt) {
         const std::string number = std::to_string(500 + random() % 500);
         if (std::filesystem::exists("/tmp/.X" + number + "-lock")) continue;
         Launch server;
