@@ -157,6 +157,7 @@ int BlitGraph(int x, int y, int handle, int transparent) {
     command.kind = kit::DrawCommand::Kind::Copy;
     const bool blend = keyed && graph->coverage == kit::Coverage::Mixed;
     command.pixels = blend ? graph->pixels->blended.get() : graph->pixels->copied.get();
+    command.opaque = !blend;
     command.source = graph->source;
     command.place = SDL_Rect{x, y, graph->source.w, graph->source.h};
     command.id = kit::mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(handle)) << 1) | (blend ? 1 : 0),

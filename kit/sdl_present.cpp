@@ -121,20 +121,42 @@ void drawFrame(State& kit) {
         std::array<std::uint16_t, kCells> rectOf{};
         mergeChanged(dirty, frame.changed, rectOf);
         // Each operation into each changed rectangle it touches, clipped to
-        // it, the operations in their order.
-        std::array<std::uint32_t, kCells> lastDrawn{};  // per rectangle: 1 + the operation drawn last
-        for (std::size_t index = 0; index < frame.commands.size() && !frame.changed.empty(); ++index) {
+        // it, the operations in their order; but nothing under the last one
+        // that covers the whole rectangle with opaque pixels (the erase,
+        // then the background, for one).
+        const auto covers = [](const DrawCommand& command, const SDL_Rect& rect) {
+            const SDL_Rect& p = command.place;
+            return command.opaque && (command.kind == DrawCommand::Kind::Fill ||
+                                      (p.x <= rect.x && p.y <= rect.y && p.x + p.w >= rect.x + rect.w &&
+                                       p.y + p.h >= rect.y + rect.h));
+        };
+        std::array<std::uint32_t, kCells> from{};  // per rectangle: the first operation drawn
+        std::array<std::uint32_t, kCells> lastSeen{};  // per rectangle: 1 + the operation last looked at
+        const auto eachRectangle = [&](std::size_t index, auto&& visit) {
             const DrawCommand& command = frame.commands[index];
             const auto mark = static_cast<std::uint32_t>(index + 1);
             for (int r = command.r0; r < command.r1; ++r) {
                 for (int k = command.k0; k < command.k1; ++k) {
                     const auto at = static_cast<std::size_t>(r * kColumns + k);
-                    if (!dirty[at] || lastDrawn[rectOf[at]] == mark) continue;
-                    lastDrawn[rectOf[at]] = mark;
-                    SDL_SetClipRect(picture, &frame.changed[rectOf[at]]);
-                    run(picture, command);
+                    if (!dirty[at] || lastSeen[rectOf[at]] == mark) continue;
+                    lastSeen[rectOf[at]] = mark;
+                    visit(command, rectOf[at]);
                 }
             }
+        };
+        const std::size_t count = frame.changed.empty() ? 0 : frame.commands.size();
+        for (std::size_t index = 0; index < count; ++index) {
+            eachRectangle(index, [&](const DrawCommand& command, std::size_t rect) {
+                if (covers(command, frame.changed[rect])) from[rect] = static_cast<std::uint32_t>(index);
+            });
+        }
+        lastSeen.fill(0);
+        for (std::size_t index = 0; index < count; ++index) {
+            eachRectangle(index, [&](const DrawCommand& command, std::size_t rect) {
+                if (index < from[rect]) return;
+                SDL_SetClipRect(picture, &frame.changed[rect]);
+                run(picture, command);
+            });
         }
         SDL_SetClipRect(picture, nullptr);
     }

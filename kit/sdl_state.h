@@ -149,6 +149,7 @@ private:
 struct DrawCommand {
     enum class Kind : std::uint8_t { Fill, Copy };
     Kind kind = Kind::Fill;
+    bool opaque = true;  // hides whatever is under it
     // The 20x20 screen cells it touches: columns [k0, k1), rows [r0, r1).
     std::uint8_t k0 = 0, k1 = 0, r0 = 0, r1 = 0;
     SDL_Surface* pixels = nullptr;  // copied with its own blend mode

@@ -190,6 +190,7 @@ int drawText(const char* operation, int x, int y, const char* text, int color, b
     DrawCommand command;
     command.kind = DrawCommand::Kind::Copy;
     command.pixels = rendered->pixels.get();
+    command.opaque = false;
     command.source = SDL_Rect{0, 0, rendered->width, rendered->height};
     command.place = SDL_Rect{x - rendered->offset, y - rendered->offset, rendered->width, rendered->height};
     command.id = mix(mix(mix(mix(3, std::hash<std::string_view>{}(text)), static_cast<std::uint64_t>(color)),

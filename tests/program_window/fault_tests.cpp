@@ -60,7 +60,7 @@ std::string showDecoy(const std::function<Process&(const Launch&)>& start, const
     return id;
 }
 
-TEST_F(Inactive, NoFrameRunsInTheBackgroundAndPlayGoesOnWhenActiveAgain) {
+TEST_F(Inactive, NoFrameRunsInTheBackgroundUncoveringRepaintsAndPlayGoesOnWhenActiveAgain) {
     parkPointer();
     Process& game = start(brenvik());
     const WindowInfo window = waitForWindow(kReleaseCaption, game);
@@ -83,30 +83,9 @@ TEST_F(Inactive, NoFrameRunsInTheBackgroundAndPlayGoesOnWhenActiveAgain) {
         << "the picture changed in the background: " << keepForLook(grabWindow(window), "inactive");
     EXPECT_TRUE(game.running());
 
-    ASSERT_EQ(xdotool("windowfocus --sync " + window.id), 0);
-    EXPECT_TRUE(pollUntil([&] { return grabWindow(window) != stopped; }, 3000));
-
-    EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0);
-}
-
-// In the background no frame runs, yet a window uncovered meanwhile shows
-// its picture again, not what lay over it.
-TEST_F(Inactive, AnUncoveredWindowShowsItsLastPictureAgainWithoutAFrame) {
-    parkPointer();
-    Process& game = start(brenvik());
-    const WindowInfo window = waitForWindow(kReleaseCaption, game);
-    ASSERT_TRUE(window.found) << game.output();
-    ASSERT_TRUE(waitForFirstFrame(window));
-
-    const std::string decoy = showDecoy([&](const Launch& l) -> Process& { return startHelper(l, "xmessage"); });
-    ASSERT_FALSE(decoy.empty());
-    ASSERT_EQ(xdotool("windowfocus --sync " + decoy), 0);
-    pauseFor(200);
-    const Image stopped = grabWindow(window);
-    ASSERT_FALSE(stopped.empty());
-
-    // Over the game's window, then away again; the decoy keeps the focus.
+    // Covered by the decoy, then uncovered again, with the decoy keeping the
+    // focus: no frame runs, yet the window shows its picture again, not
+    // what lay over it.
     const auto moveDecoy = [&](int x, int y) {
         return xdotool("windowsize " + decoy + " 300 200 windowmove " + decoy + " " + std::to_string(x) + " " +
                        std::to_string(y));
@@ -124,6 +103,9 @@ TEST_F(Inactive, AnUncoveredWindowShowsItsLastPictureAgainWithoutAFrame) {
         3000))
         << differingPixels(shot, stopped) << " pixels differ from the picture before: "
         << keepForLook(shot, "inactive-uncovered");
+
+    ASSERT_EQ(xdotool("windowfocus --sync " + window.id), 0);
+    EXPECT_TRUE(pollUntil([&] { return grabWindow(window) != stopped; }, 3000));
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
     EXPECT_EQ(game.wait(10000), 0);
