@@ -1,8 +1,8 @@
 // The yardstick for the game's CPU use: the least an SDL2 program can do and
-// still show a 640x480 window at the game's pace.  It sets up drawing exactly
-// as the kit does (software renderer straight onto the window's framebuffer,
-// vsync asked for), then clears, presents and sleeps out the rest of each
-// 16 ms until Escape or the window's close button.
+// still show a 640x480 window at the game's pace.  It draws the plainest
+// way SDL offers (its software renderer straight onto the window's
+// framebuffer, vsync asked for), then clears, presents and sleeps out the
+// rest of each 16 ms until Escape or the window's close button.
 //
 //     minimal_sdl [caption]
 #include <SDL.h>

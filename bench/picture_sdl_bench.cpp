@@ -1,8 +1,10 @@
 // One frame's picture and present with the SDL kit in a real window: what
-// the frame costs the game's thread once the software renderer draws the 883
-// cells and 201 slots and hands the 640x480 picture to the X server.  The
-// picture and the present are also timed apart, and the whole frame (steps 1
-// to 18, both message pumps and the present, without the frame's waits).
+// the frame costs the game's thread once the kit has queued the 883 cells
+// and 201 slots, drawn the screen cells that changed and handed them to the X
+// server.  The same frame drawn again changes nothing, so the picture and
+// the present are also timed apart, and the whole frame (steps 1 to 18, both
+// message pumps and the present, without the frame's waits), in which the
+// creatures move.
 //
 // Needs a display (run it through tests/with_xvfb.sh) and the assets in the
 // working folder; writes the kit's Log.txt there.

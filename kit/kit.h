@@ -58,7 +58,7 @@ int HaltMusic();
 
 // --- time ---
 int ReadMillisecondClock(int unused);        // 32-bit millisecond count that wraps
-int WaitWithMessages(int milliseconds);      // 1 ms sleeps pumping events; ends early once closed
+int WaitWithMessages(int milliseconds);      // waits, handling events as they come; ends early once closed
 void Sleep(int milliseconds);                // the operating system's sleep
 
 // The game's entry function, called by the platform's main with four unused
