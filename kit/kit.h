@@ -34,7 +34,7 @@ int OpenGraphFile(const char* file, int flags);
 int SliceGraphFile(const char* file, int count, int across, int down, int cellWidth,
                    int cellHeight, int* handles, int flags);
 int BlitGraph(int x, int y, int handle, int transparent);   // 1:1, black transparent, clipped
-int PresentFrame();                          // show the back buffer after the vertical retrace
+int PresentFrame();                          // show the back buffer (no retrace wait under X11)
 
 // --- text ---
 int PackColor(int red, int green, int blue);
