@@ -179,7 +179,7 @@ struct FrameDiff {
 };
 
 // The picture as an X image of the window's own format, sent to the window
-// without SDL (sdl_present.cpp).
+// without SDL (sdl_direct.cpp).
 struct DirectWindow;
 struct DirectWindowDeleter {
     void operator()(DirectWindow* direct) const;
@@ -282,6 +282,15 @@ struct State {
     // Sees every event as it comes in, the pointer's among them: goes first.
     std::unique_ptr<EventFilter> eventFilter;
 };
+
+// The picture put straight into the X window (sdl_direct.cpp): nothing
+// where the window does not take the picture's pixels as they are.
+std::unique_ptr<DirectWindow, DirectWindowDeleter> openDirect(const State& kit);
+void sendDirect(const DirectWindow& direct, const SDL_Surface& picture, const SDL_Rect* rects, std::size_t count);
+// Whether the server reads the picture from shared memory.
+bool sharesMemory(const DirectWindow& direct);
+// Ties the picture to the window's image; why not, or "".
+std::string attachPicture(DirectWindow& direct, SDL_Surface& picture);
 
 // The running kit, or nullptr before StartKit and after ShutdownKit.
 State* running();
