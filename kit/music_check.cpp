@@ -126,7 +126,8 @@ Why readSysex(Reader& t, TrackReading& track) {
 }
 
 // A channel event from its status byte, or from its first data byte under
-// running status.  The synthesizer takes whatever byte follows as data.
+// running status.  The synthesizer takes whatever byte follows as data;
+// a byte above 127 there is a status to any other reader, so it is refused.
 Why readChannelEvent(Reader& t, TrackReading& track, std::uint32_t first) {
     if (first >= 0xF0) return "an unknown MIDI event";
     const bool runningStatus = first < 0x80;
