@@ -28,6 +28,12 @@ constexpr std::int64_t kMaxImagePixels = 4 << 20;       // 16 MiB once decoded t
 constexpr std::size_t kMaxSoundFileBytes = 16u << 20;
 constexpr std::int64_t kMaxDecodedSoundBytes = 16 << 20; // at the mixer's rate and format
 constexpr std::size_t kMaxMusicFileBytes = 1u << 20;
+// The synthesizer merges each track into the tracks before it by walking
+// the merged list from its start, so a tune costs about tracks times events
+// steps to load: at these caps a few hundredths of a second at worst.  This
+// game's tunes have 6 tracks and under 3,000 events.
+constexpr std::uint32_t kMaxMusicTracks = 64;
+constexpr std::uint32_t kMaxMusicEvents = 100000;
 // Far longer than any tune of a game; the synthesizer spends time in
 // proportion to the length while it loads a tune (about a second for
 // an hour), so a false length costs at most a moment, once.
@@ -66,7 +72,8 @@ struct SoundCheck {
 };
 SoundCheck checkWave(Bytes file, const MixerFormat& mixer);
 
-// --- music: standard MIDI files, formats 0 and 1 ---
+// --- music: standard MIDI files, formats 0 and 1, read as the synthesizer
+// reads them ---
 struct MusicCheck {
     bool ok = false;
     double seconds = 0;              // playing time, tempo changes included

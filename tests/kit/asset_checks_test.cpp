@@ -2,6 +2,7 @@
 // here: each kind's good file passes, and each way a hostile file goes
 // wrong is refused with a reason.
 #include "asset_checks.h"
+#include "midi_bytes.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -180,50 +181,16 @@ TEST(AssetChecks, SoundsPassOnlyAsWavesThatStaySmallOnceMixed) {
     EXPECT_FALSE(kit::checkWave(Bytes{}, mixer).ok);
 }
 
-// --- music ---
+// --- music (more in music_check_test.cpp) ---
 
-Bytes variableLength(std::uint64_t value, int minimumBytes = 1) {
-    Bytes groups;
-    do {
-        groups.insert(groups.begin(), static_cast<std::uint8_t>(value & 0x7F));
-        value >>= 7;
-    } while (value != 0 || static_cast<int>(groups.size()) < minimumBytes);
-    for (std::size_t i = 0; i + 1 < groups.size(); ++i) groups[i] |= 0x80;
-    return groups;
-}
-
-Bytes midi(std::uint32_t format, std::uint32_t declaredTracks, const std::vector<Bytes>& tracks,
-           std::uint32_t division = 96) {
-    Bytes b;
-    put(b, "MThd");
-    putBE(b, 6, 4);
-    putBE(b, format, 2);
-    putBE(b, declaredTracks, 2);
-    putBE(b, division, 2);
-    for (const Bytes& t : tracks) {
-        put(b, "MTrk");
-        putBE(b, t.size(), 4);
-        b.insert(b.end(), t.begin(), t.end());
-    }
-    return b;
-}
-
-// One note held for `ticks`, with running status for its end, then the
-// end of the track.
-Bytes noteTrack(std::uint64_t ticks, const Bytes& before = {}) {
-    Bytes t = before;
-    t.insert(t.end(), {0x00, 0x90, 60, 100});
-    const Bytes delta = variableLength(ticks);
-    t.insert(t.end(), delta.begin(), delta.end());
-    t.insert(t.end(), {60, 0, 0x00, 0xFF, 0x2F, 0x00});
-    return t;
-}
+using midi_bytes::midi;
+using midi_bytes::noteTrack;
 
 TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
     // At 96 ticks a beat and 120 beats a minute, 11520 ticks are a minute.
     const std::uint64_t minute = 11520;
-    // Four beats a minute: the tempo meta event of 15 seconds a beat.
-    const Bytes slowTempo = {0x00, 0xFF, 0x51, 0x03, 0xE4, 0xE1, 0xC0};
+    // Ten beats a minute: a tempo of 6 seconds a beat.
+    const Bytes slowTempo = midi_bytes::ended(midi_bytes::tempo(6000000));
     Bytes overlongDelta = noteTrack(10);
     overlongDelta.insert(overlongDelta.begin() + 4, {0xD8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     Bytes noStatus = {0x00, 60, 100};
@@ -238,7 +205,7 @@ TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
     const Case cases[] = {
         {"a minute", midi(0, 1, {noteTrack(minute)}), true, ""},
         {"two tracks", midi(1, 2, {noteTrack(minute), noteTrack(minute / 2)}), true, ""},
-        {"frames per second timing", midi(0, 1, {noteTrack(25 * 40 * 60)}, 0xE728), true, ""},
+        {"frames per second timing", midi(0, 1, {noteTrack(10)}, 0xE728), false, "frames per second"},
         {"half an hour and a bit", midi(0, 1, {noteTrack(31 * minute)}), false, "plays for 31 minutes"},
         {"the longest delta there is", midi(0, 1, {noteTrack(0x0FFFFFFF)}), false, "minutes"},
         {"a slow tempo makes it long", midi(1, 2, {slowTempo, noteTrack(20 * minute)}), false, "minutes"},
@@ -257,7 +224,6 @@ TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
         expectVerdict(kit::checkMidi(c.file), c.ok, c.why);
     }
     EXPECT_NEAR(kit::checkMidi(midi(0, 1, {noteTrack(minute)})).seconds, 60.0, 1e-6);
-    EXPECT_NEAR(kit::checkMidi(midi(0, 1, {noteTrack(25 * 40 * 60)}, 0xE728)).seconds, 60.0, 1e-6);
     // A track length past the end of the file.
     Bytes past = midi(0, 1, {noteTrack(10)});
     past[21] = 0x7F;
