@@ -122,6 +122,8 @@ std::string decode(const Format& f, std::uint64_t dataBytes, Decoded& d) {
                " channels, which its encoding does not take";
     }
     if (!blockFits) return "WAV block size that does not match its samples";
+    // The loader, told to be strict about cut-off sounds, refuses these.
+    if (dataBytes % f.blockAlign != 0) return "WAV samples that end inside a block";
     d.frames = headerBytes == 0 ? dataBytes / f.blockAlign : adpcmFrames(f, dataBytes, headerBytes, headerFrames);
     return "";
 }
