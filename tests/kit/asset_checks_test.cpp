@@ -22,13 +22,7 @@ using namespace check_bytes;
 // --- images ---
 
 TEST(AssetChecks, ImagesPassOnlyAsBmpPngOrJpegOfASaneSize) {
-    struct Case {
-        const char* name;
-        Bytes file;
-        bool ok;
-        const char* why;   // part of the reason when refused
-    };
-    const Case cases[] = {
+    const FileCase cases[] = {
         {"bmp", bmp(600, 180), true, ""},
         {"bmp stored top down", bmp(640, -480), true, ""},
         {"bmp with the old short header", bmp(32, 32, 12), true, ""},
@@ -49,7 +43,7 @@ TEST(AssetChecks, ImagesPassOnlyAsBmpPngOrJpegOfASaneSize) {
         {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, false, "not a BMP, PNG or JPEG"},
         {"empty", Bytes{}, false, "empty"},
     };
-    for (const Case& c : cases) {
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         expectVerdict(kit::checkImage(c.file), c.ok, c.why);
     }

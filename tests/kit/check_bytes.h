@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "little_endian.h"
@@ -30,6 +34,14 @@ inline Bytes joined(std::initializer_list<Bytes> parts) {
     return b;
 }
 
+// A file and the verdict a check should give it.
+struct FileCase {
+    const char* name;
+    Bytes file;
+    bool ok;
+    const char* why;   // part of the reason when refused
+};
+
 // A check's verdict: passed, or refused for a reason that holds `why`.
 template <class Check>
 void expectVerdict(const Check& check, bool ok, const char* why) {
@@ -38,5 +50,19 @@ void expectVerdict(const Check& check, bool ok, const char* why) {
         EXPECT_NE(check.why.find(why), std::string::npos) << check.why;
     }
 }
+
+#ifdef ASSETS_DIR
+// The game's own asset files whose names end in `extension`.
+inline std::vector<std::pair<std::string, Bytes>> ownAssets(const std::string& extension) {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(ASSETS_DIR)) {
+        if (entry.path().extension() != extension) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(entry.path().string(),
+                           Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    return files;
+}
+#endif
 
 }  // namespace check_bytes

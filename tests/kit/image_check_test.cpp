@@ -5,10 +5,6 @@
 // more on than the image's size, is refused.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "asset_checks.h"
 #include "image_files.h"
 
@@ -16,15 +12,8 @@ namespace {
 
 using namespace check_bytes;
 
-struct Case {
-    const char* name;
-    Bytes file;
-    bool ok;
-    const char* why;   // part of the reason when refused
-};
-
-void expectVerdicts(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void expectVerdicts(const std::vector<FileCase>& cases) {
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         expectVerdict(kit::checkImage(c.file), c.ok, c.why);
     }
@@ -290,16 +279,12 @@ TEST(ImageCheck, ABmpPassesOnlyAsTheLoaderReadsIt) {
 // --- the game's own ---
 
 TEST(ImageCheck, TheGamesOwnImagesPass) {
-    int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ASSETS_DIR)) {
-        if (entry.path().extension() != ".bmp") continue;
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto images = ownAssets(".bmp");
+    EXPECT_FALSE(images.empty());
+    for (const auto& [name, bytes] : images) {
+        SCOPED_TRACE(name);
         expectVerdict(kit::checkImage(bytes), true, "");
-        ++checked;
     }
-    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

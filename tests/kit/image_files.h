@@ -30,7 +30,7 @@ inline Bytes bmp(const Bmp& image) {
     if (image.bits <= 8) tables += std::uint64_t{image.colours != 0 ? image.colours : 1u << image.bits} * (oldHeader ? 3 : 4);
     Bytes b;
     put(b, "BM");
-    putLE(b, 0, 8);   // file size and reserved: unread
+    put(b, Bytes(8));   // file size and reserved: unread
     putLE(b, image.pixelOffset.value_or(static_cast<std::uint32_t>(tables)), 4);
     putLE(b, image.headerSize, 4);
     if (oldHeader) {
@@ -44,7 +44,7 @@ inline Bytes bmp(const Bmp& image) {
         putLE(b, 1, 2);
         putLE(b, image.bits, 2);
         putLE(b, image.compression, 4);
-        putLE(b, 0, 12);
+        put(b, Bytes(12));   // image size and resolution
         putLE(b, image.colours, 4);
         putLE(b, 0, 4);
     }

@@ -3,10 +3,6 @@
 // sound once mixed, and the most held at once while it loads.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "asset_checks.h"
 #include "wave_files.h"
 
@@ -55,13 +51,7 @@ TEST(SoundCheck, AWavOfTwoFormatChunksIsRefusedWhereverTheSecondStands) {
     const Bytes samples = dataChunk(1000);
     const Bytes riffSize = riffWave({plain, samples});
     const std::uint32_t toTheEnd = static_cast<std::uint32_t>(riffSize.size() - 8);
-    struct Case {
-        const char* name;
-        Bytes file;
-        bool ok;
-        const char* why;
-    };
-    const Case cases[] = {
+    const FileCase cases[] = {
         {"each once, with a fact chunk", riffWave({plain, waveChunk("fact", Bytes(4)), samples}), true, ""},
         {"the RIFF size to the end", riffWave({plain, samples}, toTheEnd), true, ""},
         // The loader reads no chunk that starts past the RIFF size.
@@ -74,7 +64,7 @@ TEST(SoundCheck, AWavOfTwoFormatChunksIsRefusedWhereverTheSecondStands) {
         {"a chunk cut short", riffWave({waveChunk("LIST", Bytes(10), 5000), plain, samples}), false, "cut short"},
         {"a format chunk of 14 bytes", riffWave({waveChunk("fmt ", Bytes(14)), samples}), false, "too short"},
     };
-    for (const Case& c : cases) {
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         expectVerdict(kit::checkWave(c.file, kMixer), c.ok, c.why);
     }
@@ -179,16 +169,12 @@ TEST(SoundCheck, TheConversionBufferCountsAsWellAsTheMixedSound) {
 }
 
 TEST(SoundCheck, TheGamesOwnSoundsPassAtEitherCommonMixerRate) {
-    int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ASSETS_DIR)) {
-        if (entry.path().extension() != ".wav") continue;
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto sounds = ownAssets(".wav");
+    EXPECT_FALSE(sounds.empty());
+    for (const auto& [name, bytes] : sounds) {
+        SCOPED_TRACE(name);
         for (const int rate : {44100, 48000}) expectVerdict(kit::checkWave(bytes, {rate, 2, 2}), true, "");
-        ++checked;
     }
-    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
