@@ -25,8 +25,19 @@ using Bytes = std::span<const std::uint8_t>;
 constexpr std::size_t kMaxImageFileBytes = 16u << 20;
 constexpr std::int64_t kMaxImageSide = 4096;
 constexpr std::int64_t kMaxImagePixels = 4 << 20;       // 16 MiB once decoded to 32 bits
+// A progressive JPEG costs the decoder a pass over every block of a
+// component for each scan, however little the scan holds.  The most any
+// encoder writes is 18 (libjpeg's own progression for four components; 10
+// for colour, 6 for grey); a little over twice that stays a fraction of a
+// second at the largest image allowed.
+constexpr int kMaxJpegScans = 40;
 constexpr std::size_t kMaxSoundFileBytes = 16u << 20;
 constexpr std::int64_t kMaxDecodedSoundBytes = 16 << 20; // at the mixer's rate and format
+// What loading one sound holds at once: the decoded samples, and beside them
+// either the file's samples or the mixer's conversion buffer, which SDL
+// sizes at up to dozens of times the decoded samples.  Four times the
+// decoded bound leaves room for a long sound resampled to the mixer's rate.
+constexpr std::int64_t kMaxSoundLoadBytes = 64 << 20;
 constexpr std::size_t kMaxMusicFileBytes = 1u << 20;
 // The synthesizer merges each track into the tracks before it by walking
 // the merged list from its start, so a tune costs about tracks times events
@@ -58,6 +69,12 @@ struct ImageCheck {
 };
 ImageCheck checkImage(Bytes file);
 
+// Cuts a PNG that checkImage passed down to the chunks its decoder turns
+// into pixels (header, palette, transparency, image data, end), in place.
+// Text, colour profiles and every other chunk are never decoded: the PNG
+// library would keep each one, inflated, for nothing the game shows.
+void keepPngPixelChunks(std::vector<std::uint8_t>& png);
+
 // --- sounds: RIFF WAVE ---
 // What the mixer turns every sound into.
 struct MixerFormat {
@@ -68,6 +85,7 @@ struct MixerFormat {
 struct SoundCheck {
     bool ok = false;
     std::int64_t decodedBytes = 0;   // at the mixer's format, an upper bound
+    std::int64_t loadBytes = 0;      // the most held at once while it loads, an upper bound
     std::string why;
 };
 SoundCheck checkWave(Bytes file, const MixerFormat& mixer);

@@ -34,6 +34,7 @@ std::shared_ptr<ImagePixels> loadImage(const char* operation, const char* file) 
         refuseAsset(operation, file, check.why);
         return {};
     }
+    if (check.format == ImageFormat::Png) keepPngPixelChunks(bytes);
     SurfacePtr loaded(decode(bytes, check.format));
     if (!loaded) {
         logLine("%s: \"%s\" did not load: %s", operation, file, IMG_GetError());

@@ -2,7 +2,9 @@
 // here: each kind's good file passes, and each way a hostile file goes
 // wrong is refused with a reason.
 #include "asset_checks.h"
+#include "image_files.h"
 #include "midi_bytes.h"
+#include "wave_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,79 +18,12 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void putLE(Bytes& b, std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-void putBE(Bytes& b, std::uint64_t value, int size) {
-    for (int i = size - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-void put(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
-
-// A check's verdict: passed, or refused for a reason that holds `why`.
-template <class Check>
-void expectVerdict(const Check& check, bool ok, const char* why) {
-    EXPECT_EQ(check.ok, ok) << check.why;
-    if (!ok) {
-        EXPECT_NE(check.why.find(why), std::string::npos) << check.why;
-    }
-}
+using namespace check_bytes;
 
 // --- images ---
 
-Bytes bmp(std::int64_t width, std::int64_t height, std::uint32_t headerSize = 40) {
-    Bytes b;
-    put(b, "BM");
-    b.resize(b.size() + 12);   // file size, reserved and pixel offset: unread
-    putLE(b, headerSize, 4);
-    if (headerSize == 12) {
-        putLE(b, static_cast<std::uint64_t>(width), 2);
-        putLE(b, static_cast<std::uint64_t>(height), 2);
-    } else {
-        putLE(b, static_cast<std::uint64_t>(width), 4);
-        putLE(b, static_cast<std::uint64_t>(height), 4);
-    }
-    b.resize(b.size() + 100);
-    return b;
-}
-
-Bytes png(std::uint32_t width, std::uint32_t height) {
-    Bytes b;
-    put(b, "\x89PNG\r\n\x1a\n");
-    putBE(b, 13, 4);
-    put(b, "IHDR");
-    putBE(b, width, 4);
-    putBE(b, height, 4);
-    b.resize(b.size() + 20);
-    return b;
-}
-
-Bytes jpeg(std::uint32_t width, std::uint32_t height, bool withFrame = true) {
-    Bytes b = {0xFF, 0xD8, 0xFF, 0xE0};
-    putBE(b, 16, 2);
-    put(b, "JFIF");
-    b.resize(b.size() + 10);
-    if (withFrame) {
-        b.insert(b.end(), {0xFF, 0xC0});
-        putBE(b, 17, 2);
-        b.push_back(8);
-        putBE(b, height, 2);
-        putBE(b, width, 2);
-        b.resize(b.size() + 10);
-    }
-    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x02});
-    return b;
-}
-
 TEST(AssetChecks, ImagesPassOnlyAsBmpPngOrJpegOfASaneSize) {
-    struct Case {
-        const char* name;
-        Bytes file;
-        bool ok;
-        const char* why;   // part of the reason when refused
-    };
-    const Case cases[] = {
+    const FileCase cases[] = {
         {"bmp", bmp(600, 180), true, ""},
         {"bmp stored top down", bmp(640, -480), true, ""},
         {"bmp with the old short header", bmp(32, 32, 12), true, ""},
@@ -109,7 +44,7 @@ TEST(AssetChecks, ImagesPassOnlyAsBmpPngOrJpegOfASaneSize) {
         {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, false, "not a BMP, PNG or JPEG"},
         {"empty", Bytes{}, false, "empty"},
     };
-    for (const Case& c : cases) {
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         expectVerdict(kit::checkImage(c.file), c.ok, c.why);
     }
@@ -118,39 +53,6 @@ TEST(AssetChecks, ImagesPassOnlyAsBmpPngOrJpegOfASaneSize) {
 }
 
 // --- sounds ---
-
-struct Wave {
-    std::uint32_t channels = 1, rate = 22050, bits = 8;
-    std::uint32_t dataBytes = 1000;
-    std::uint32_t declaredData = 0;   // 0: as many as there are
-    bool withFormat = true;
-    const char* form = "WAVE";
-};
-
-Bytes wave(const Wave& w) {
-    Bytes b;
-    put(b, "RIFF");
-    putLE(b, 0, 4);
-    put(b, w.form);
-    put(b, "LIST");   // a chunk the check passes over
-    putLE(b, 3, 4);
-    put(b, "abc");
-    b.push_back(0);   // its pad byte
-    if (w.withFormat) {
-        put(b, "fmt ");
-        putLE(b, 16, 4);
-        putLE(b, 1, 2);
-        putLE(b, w.channels, 2);
-        putLE(b, w.rate, 4);
-        putLE(b, w.rate * w.channels * w.bits / 8, 4);
-        putLE(b, w.channels * w.bits / 8, 2);
-        putLE(b, w.bits, 2);
-    }
-    put(b, "data");
-    putLE(b, w.declaredData != 0 ? w.declaredData : w.dataBytes, 4);
-    b.resize(b.size() + w.dataBytes);
-    return b;
-}
 
 TEST(AssetChecks, SoundsPassOnlyAsWavesThatStaySmallOnceMixed) {
     const kit::MixerFormat mixer{44100, 2, 2};
@@ -166,11 +68,11 @@ TEST(AssetChecks, SoundsPassOnlyAsWavesThatStaySmallOnceMixed) {
         {"100 KB at 1 Hz", {.rate = 1, .dataBytes = 100000}, false, "more than 16 MiB"},
         {"two minutes of CD sound", {.channels = 2, .rate = 44100, .bits = 16, .dataBytes = 44100 * 4 * 120}, false,
          "more than 16 MiB"},
-        // A data size past the end of the file counts only what is there.
-        {"a data size that lies", {.dataBytes = 1000, .declaredData = 0xFFFFFFF0}, true, ""},
+        // The loader refuses samples cut short, so the check does too.
+        {"a data size that lies", {.dataBytes = 1000, .declaredData = 0xFFFFFFF0}, false, "cut short"},
         {"no format", {.withFormat = false}, false, "without its format"},
-        {"no channels", {.channels = 0}, false, "no channels"},
-        {"no rate", {.rate = 0}, false, "no channels, rate"},
+        {"no channels", {.channels = 0}, false, "of 0 channels"},
+        {"no rate", {.rate = 0}, false, "at 0 Hz"},
         {"not a WAVE form", {.form = "AVI "}, false, "not a WAV"},
     };
     for (const Case& c : cases) {
