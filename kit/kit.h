@@ -13,6 +13,13 @@
 
 static_assert(sizeof(int) == 4, "the kit speaks 32-bit ints");
 
+// The picture the game draws and the window shows: 640x480 pixels, laid
+// out in cells of 20x20, the size of one board tile.  The game places its
+// tiles on these cells; the SDL kit notes by cell what a frame changed.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kScreenCell = 20;
+
 // Draw target meaning the back buffer that PresentFrame shows.
 constexpr int kBackBuffer = -2;
 

@@ -23,8 +23,6 @@ constexpr int kCell = FrameDiff::kCell;
 constexpr int kColumns = FrameDiff::kColumns;
 constexpr int kRows = FrameDiff::kRows;
 constexpr int kCells = FrameDiff::kCells;
-constexpr int kWidth = kColumns * kCell;
-constexpr int kHeight = kRows * kCell;
 
 // Draws one operation into the picture, within its clip rectangle.
 void run(SDL_Surface* picture, const DrawCommand& command) {
@@ -88,7 +86,7 @@ void drawFrame(State& kit) {
     if (!erased || !frame.shownValid) {
         // Everything, as it comes.
         for (const DrawCommand& command : frame.commands) run(picture, command);
-        if (!frame.commands.empty()) frame.changed.push_back(SDL_Rect{0, 0, kWidth, kHeight});
+        if (!frame.commands.empty()) frame.changed.push_back(SDL_Rect{0, 0, kScreenWidth, kScreenHeight});
     } else {
         std::array<bool, kCells> dirty{};
         for (std::size_t at = 0; at < dirty.size(); ++at) dirty[at] = frame.drawing[at] != frame.shown[at];
@@ -147,10 +145,11 @@ void drawFrame(State& kit) {
 // Where the picture lies in a window surface of that size: 1:1 at the top
 // left, or, in full screen, scaled up as far as it fits and centred.
 SDL_Rect areaIn(const Screen& screen, const SDL_Surface& window) {
-    if (!screen.scaled) return SDL_Rect{0, 0, kWidth, kHeight};
-    const double scale = std::min(window.w / static_cast<double>(kWidth), window.h / static_cast<double>(kHeight));
-    const int w = static_cast<int>(kWidth * scale);
-    const int h = static_cast<int>(kHeight * scale);
+    if (!screen.scaled) return SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
+    const double scale =
+        std::min(window.w / static_cast<double>(kScreenWidth), window.h / static_cast<double>(kScreenHeight));
+    const int w = static_cast<int>(kScreenWidth * scale);
+    const int h = static_cast<int>(kScreenHeight * scale);
     return SDL_Rect{(window.w - w) / 2, (window.h - h) / 2, w, h};
 }
 
@@ -229,7 +228,7 @@ std::string startScreen(State& kit, bool windowed) {
         // In the window's own format, so that sending the picture is a copy.
         if (window->format->BytesPerPixel == 4) format = window->format->format;
     }
-    screen.picture.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format));
+    screen.picture.reset(SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format));
     if (!screen.picture) return std::string("no memory for the picture: ") + SDL_GetError();
     if (screen.direct) {
         const std::string refused = attachPicture(*screen.direct, *screen.picture);
@@ -252,8 +251,8 @@ void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Surface> kee
     const SDL_Rect& p = command.place;
     const int left = std::max(p.x, 0);
     const int top = std::max(p.y, 0);
-    const int right = std::min(p.x + p.w, kWidth);
-    const int bottom = std::min(p.y + p.h, kHeight);
+    const int right = std::min(p.x + p.w, kScreenWidth);
+    const int bottom = std::min(p.y + p.h, kScreenHeight);
     if (left < right && top < bottom) {
         command.k0 = static_cast<std::uint8_t>(left / kCell);
         command.k1 = static_cast<std::uint8_t>((right + kCell - 1) / kCell);
@@ -277,7 +276,7 @@ void repaintWindow(State& kit) {
         // An exposure the server reported before this request is answered
         // by it.
         screen.wholeSent = NextRequest(static_cast<Display*>(kit.x11Display));   // the window's own connection
-        const SDL_Rect whole{0, 0, kWidth, kHeight};
+        const SDL_Rect whole{0, 0, kScreenWidth, kScreenHeight};
         sendDirect(*screen.direct, *screen.picture, &whole, 1);
     } else {
         // The surface at hand serves unless SDL has made a new one.
@@ -302,8 +301,8 @@ void noteExposure(State& kit, const SDL_SysWMmsg& message) {
 
 void windowToPicture(const Screen& screen, int windowX, int windowY, int& x, int& y) {
     const SDL_Rect& area = screen.area;
-    x = static_cast<int>(std::floor((windowX - area.x) * static_cast<double>(kWidth) / area.w));
-    y = static_cast<int>(std::floor((windowY - area.y) * static_cast<double>(kHeight) / area.h));
+    x = static_cast<int>(std::floor((windowX - area.x) * static_cast<double>(kScreenWidth) / area.w));
+    y = static_cast<int>(std::floor((windowY - area.y) * static_cast<double>(kScreenHeight) / area.h));
 }
 
 }  // namespace kit

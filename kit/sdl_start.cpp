@@ -22,8 +22,6 @@ std::string gCaption;
 const unsigned char* gIcon = nullptr;
 std::size_t gIconSize = 0;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 constexpr int kDisplayAttempts = 5;
 
 bool headlessAllowed() {
@@ -120,17 +118,18 @@ std::unique_ptr<State> start() {
     }
     logLine("video driver %s", driver);
 
-    // A desktop that cannot hold the whole 640x480 picture cannot show the game.
+    // A desktop that cannot hold the whole picture cannot show the game.
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < kWidth || desktop.h < kHeight)) {
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < kScreenWidth || desktop.h < kScreenHeight)) {
         return fail("the desktop (" + std::to_string(desktop.w) + "x" + std::to_string(desktop.h) +
-                    ") is smaller than the game's " + std::to_string(kWidth) + "x" + std::to_string(kHeight));
+                    ") is smaller than the game's " + std::to_string(kScreenWidth) + "x" +
+                    std::to_string(kScreenHeight));
     }
 
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (!gWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    kit->window.reset(SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                       kHeight, flags));
+    kit->window.reset(SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       kScreenWidth, kScreenHeight, flags));
     if (!kit->window) return fail(std::string("the window did not open: ") + SDL_GetError());
     setWindowIcon(*kit);
 
