@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <utility>
 
+#include "asset_checks.h"
 #include "handle_ranges.h"
 #include "kit.h"
 
@@ -107,51 +106,29 @@ bool nextInput() {
     return true;
 }
 
-// The first bytes of a file, or "" when it cannot be read.
-std::string head(const char* file, size_t bytes) {
-    if (!file) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string data(bytes, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(bytes));
-    data.resize(static_cast<size_t>(in.gcount()));
-    return data;
+// The bytes of an asset file, read and checked as the SDL kit reads them
+// before decoding: what it refuses, this kit refuses too.
+bool readAsset(const char* file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
+    std::string why;
+    return file != nullptr && kit::readAssetFile(file, maxBytes, bytes, why);
 }
 
-int32_t le32(const std::string& data, size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(data[at])) |
-                                static_cast<uint32_t>(static_cast<unsigned char>(data[at + 1])) << 8 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(data[at + 2])) << 16 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(data[at + 3])) << 24);
-}
-
-// The pixel size of an image the SDL kit would load, or false when it would not.
-bool imageSize(const char* file, int& width, int& height) {
-    const std::string data = head(file, 64);
-    if (data.size() >= 26 && data.compare(0, 2, "BM") == 0) {
-        width = le32(data, 18);
-        height = le32(data, 22);
-        if (height < 0) height = -height;
-        return width > 0 && height > 0;
-    }
-    if (data.size() >= 24 && data.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-        auto be32 = [&](size_t at) {
-            return static_cast<int>(static_cast<unsigned char>(data[at]) << 24 |
-                                    static_cast<unsigned char>(data[at + 1]) << 16 |
-                                    static_cast<unsigned char>(data[at + 2]) << 8 |
-                                    static_cast<unsigned char>(data[at + 3]));
-        };
-        width = be32(16);
-        height = be32(20);
-        return width > 0 && height > 0;
-    }
-    return false;
+// The image a file holds, or a check that did not pass.
+kit::ImageCheck checkedImage(const char* file) {
+    std::vector<std::uint8_t> bytes;
+    if (!readAsset(file, kit::kMaxImageFileBytes, bytes)) return {};
+    return kit::checkImage(bytes);
 }
 
 bool soundLoads(const char* file) {
-    const std::string data = head(file, 12);
-    return (data.size() == 12 && data.compare(0, 4, "RIFF") == 0 &&
-            data.compare(8, 4, "WAVE") == 0) ||
-           (data.size() >= 4 && data.compare(0, 4, "OggS") == 0);
+    std::vector<std::uint8_t> bytes;
+    // The SDL kit's mixer format where the device takes its default.
+    return readAsset(file, kit::kMaxSoundFileBytes, bytes) && kit::checkWave(bytes, kit::MixerFormat{}).ok;
+}
+
+bool tuneLoads(const char* file) {
+    std::vector<std::uint8_t> bytes;
+    return readAsset(file, kit::kMaxMusicFileBytes, bytes) && kit::checkMidi(bytes).ok;
 }
 
 const Image* image(int handle) {
@@ -315,8 +292,7 @@ int EraseDrawTarget() {
 
 int OpenGraphFile(const char* file, int flags) {
     scripted::record("OpenGraphFile", [&] { return scripted::quoted(file) + "," + scripted::joined(flags); });
-    int width = 0, height = 0;
-    if (!state().started || !scripted::imageSize(file, width, height)) return -1;
+    if (!state().started || !scripted::checkedImage(file).ok) return -1;
     return kit::added(state().images, kit::kGraphHandleBase, scripted::Image{file, -1});
 }
 
@@ -325,16 +301,17 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
     scripted::record("SliceGraphFile", [&] { return scripted::quoted(file) + "," +
                                            scripted::joined(count, across, down, cellWidth,
                                                             cellHeight, flags); });
+    if (!state().started || handles == nullptr || count <= 0) return -1;
     for (int i = 0; i < count; i++) handles[i] = -1;
-    int width = 0, height = 0;
-    if (!state().started || across <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
-        !scripted::imageSize(file, width, height)) {
-        return -1;
-    }
-    const int columns = std::min(across, width / cellWidth);
-    const int rows = std::min(down, height / cellHeight);
+    if (across <= 0 || down <= 0 || cellWidth <= 0 || cellHeight <= 0) return -1;
+    const kit::ImageCheck image = scripted::checkedImage(file);
+    if (!image.ok) return -1;
     for (int i = 0; i < count; i++) {
-        if (i / across < rows && i % across < columns) {
+        const int row = i / across;
+        const int column = i % across;
+        // Cells past the grid, or past the image's edge, stay empty.
+        if (row < down && (int64_t{column} + 1) * cellWidth <= image.width &&
+            (int64_t{row} + 1) * cellHeight <= image.height) {
             handles[i] = kit::added(state().images, kit::kGraphHandleBase, scripted::Image{file, i});
         }
     }
@@ -434,7 +411,8 @@ int StartSound(int handle, int once, int fromStart) {
 
 int StartMusicFile(const char* file, int once) {
     scripted::record("StartMusicFile", [&] { return scripted::quoted(file) + "," + scripted::joined(once); });
-    if (state().recording) state().music.emplace_back(state().frame, file ? file : "");
+    if (!state().started || !scripted::tuneLoads(file)) return -1;
+    if (state().recording) state().music.emplace_back(state().frame, file);
     return 0;
 }
 
