@@ -320,11 +320,16 @@ void handleEvent(State& kit, const SDL_Event& event);
 void pumpEvents(State& kit);
 void waitForEvents(State& kit, int milliseconds);
 
-// The frame's drawing and showing (sdl_present.cpp).
-// Creates the picture and clears the window; on failure, why.
-std::string startScreen(State& kit, bool windowed);
+// The frame being drawn (sdl_changed_cells.cpp).
 // Adds an operation to the frame; keep holds its pixels until it is drawn.
 void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Surface> keep = nullptr);
+// Draws the queued operations into the picture, as little of them as it
+// can, and notes in frame.changed what it drew.
+void drawFrame(State& kit);
+
+// Showing the frame (sdl_present.cpp).
+// Creates the picture and clears the window; on failure, why.
+std::string startScreen(State& kit, bool windowed);
 // Sends the window the whole picture again, without drawing a frame.
 void repaintWindow(State& kit);
 // Notes when X tells that part of the window must be drawn again.
