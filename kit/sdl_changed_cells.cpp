@@ -134,7 +134,9 @@ void drawEverything(FrameDiff& frame, SDL_Surface* picture) {
 // order, from the first that shows there.
 void drawChangedCells(FrameDiff& frame, SDL_Surface* picture) {
     ChangedCells changed;
-    for (std::size_t at = 0; at < changed.dirty.size(); ++at) changed.dirty[at] = frame.drawing[at] != frame.shown[at];
+    for (std::size_t at = 0; at < changed.dirty.size(); ++at) {
+        changed.dirty[at] = frame.drawing[at] != frame.shown[at];
+    }
     mergeChanged(changed.dirty, frame.changed, changed.rectOf);
     if (frame.changed.empty()) return;
     const PerRectangle from = firstShown(frame, changed);
