@@ -1,6 +1,5 @@
 // The scripted kit: images and sheets, taken or refused as the SDL kit takes
 // them, and each blit recorded with the sheet cell it shows.
-#include "asset_checks.h"
 #include "handle_ranges.h"
 #include "kit.h"
 #include "scripted_state.h"
@@ -9,11 +8,7 @@ namespace scripted {
 namespace {
 
 // The image a file holds, or a check that did not pass.
-kit::ImageCheck checkedImage(const char* file) {
-    std::vector<std::uint8_t> bytes;
-    if (!readAsset(file, kit::kMaxImageFileBytes, bytes)) return {};
-    return kit::checkImage(bytes);
-}
+kit::ImageCheck checkedImage(const char* file) { return checkedFile(file, kit::kMaxImageFileBytes, kit::checkImage); }
 
 const Image* image(int handle) {
     if (!state().started) return nullptr;

@@ -57,6 +57,7 @@ int currentFrame() { return state().frame; }
 bool started() { return state().started; }
 
 void setRecording(bool on) { state().recording = on; }
+void onFileWork(std::function<void(bool)> hook) { state().fileWorkHook = std::move(hook); }
 
 void clearRecords() {
     State& s = state();

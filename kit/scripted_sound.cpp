@@ -1,6 +1,5 @@
 // The scripted kit: sounds and tunes, taken or refused as the SDL kit takes
 // them, and each one started recorded by its file name.
-#include "asset_checks.h"
 #include "handle_ranges.h"
 #include "kit.h"
 #include "scripted_state.h"
@@ -9,15 +8,12 @@ namespace scripted {
 namespace {
 
 bool soundLoads(const char* file) {
-    std::vector<std::uint8_t> bytes;
     // The SDL kit's mixer format where the device takes its default.
-    return readAsset(file, kit::kMaxSoundFileBytes, bytes) && kit::checkWave(bytes, kit::MixerFormat{}).ok;
+    const auto check = [](kit::Bytes bytes) { return kit::checkWave(bytes, kit::MixerFormat{}); };
+    return checkedFile(file, kit::kMaxSoundFileBytes, check).ok;
 }
 
-bool tuneLoads(const char* file) {
-    std::vector<std::uint8_t> bytes;
-    return readAsset(file, kit::kMaxMusicFileBytes, bytes) && kit::checkMidi(bytes).ok;
-}
+bool tuneLoads(const char* file) { return checkedFile(file, kit::kMaxMusicFileBytes, kit::checkMidi).ok; }
 
 }  // namespace
 }  // namespace scripted

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "asset_checks.h"
 #include "scripted_kit.h"
 
 namespace scripted {
@@ -38,6 +39,7 @@ struct State {
     uint32_t clock = 0;
     std::function<void(int)> frameStartHook;
     std::function<void(int)> frameEndHook;
+    std::function<void(bool)> fileWorkHook;
 
     bool recording = true;
     bool started = false;
@@ -59,9 +61,22 @@ struct State {
 // The one scripted kit (scripted_kit.cpp).
 State& state();
 
-// The bytes of an asset file, read as the SDL kit reads them before it
-// checks them (scripted_asset_files.cpp): false for a file it refuses.
-bool readAsset(const char* file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
+// What the SDL kit's check makes of an asset file: the file read as that
+// kit reads it, its bytes passed to `check`, all of it between the calls of
+// the file-work hook.  A file that cannot be read gets the check's refusal.
+template <class Check>
+auto checkedFile(const char* file, std::size_t maxBytes, Check check) -> decltype(check(kit::Bytes{})) {
+    const std::function<void(bool)>& hook = state().fileWorkHook;
+    if (hook) hook(true);
+    decltype(check(kit::Bytes{})) verdict{};
+    {
+        std::vector<std::uint8_t> bytes;
+        std::string why;
+        if (file != nullptr && kit::readAssetFile(file, maxBytes, bytes, why)) verdict = check(bytes);
+    }
+    if (hook) hook(false);
+    return verdict;
+}
 
 inline void record(const char* op) {
     if (state().recording) state().calls.push_back({state().frame, op, ""});
