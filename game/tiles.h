@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "kit.h"
+
 // --- tile codes ---
 // Passable: 0, 4, 7, 8.  Ramps: 18, 19.  Every other code is solid.
 constexpr int32_t TileEmpty = 0;
@@ -44,7 +46,7 @@ constexpr int32_t KindHeroHome = 17;
 // --- tuning ---
 constexpr int32_t slotCount = 201;
 constexpr int32_t boardColumns = 34;
-constexpr int32_t cellSize = 20;
+constexpr int32_t cellSize = kScreenCell;  // a board cell is a cell of the screen
 constexpr int32_t alignEdge = 18;
 constexpr int32_t walkSpeed = 2;
 constexpr int32_t fallFrames = 5;

@@ -4,14 +4,21 @@
 // nothing was loaded), other operations return 0 on success and -1 on failure.
 // Any operation handed -1, or a handle it never made, does nothing.
 //
-// Two implementations sit behind this header: the SDL2 one (sdl_kit.cpp) that
-// the real programs link, and the scripted one (scripted_kit.cpp) that the
+// Two implementations sit behind this header: the SDL2 one (sdl_*.cpp) that
+// the real programs link, and the scripted one (scripted_*.cpp) that the
 // tests and the replay tool link.
 #pragma once
 
 #include <cstdint>
 
 static_assert(sizeof(int) == 4, "the kit speaks 32-bit ints");
+
+// The picture the game draws and the window shows: 640x480 pixels, laid
+// out in cells of 20x20, the size of one board tile.  The game places its
+// tiles on these cells; the SDL kit notes by cell what a frame changed.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kScreenCell = 20;
 
 // Draw target meaning the back buffer that PresentFrame shows.
 constexpr int kBackBuffer = -2;

@@ -79,9 +79,15 @@ int currentFrame();                            // 0 before the first frame
 bool started();                                // StartKit succeeded and ShutdownKit not yet called
 
 // Recording on (the default) or off.  Off, the kit keeps no record and makes
-// no allocation of its own while the game runs: for long runs and for
-// counting the game's own allocations.
+// no allocation of its own while the game runs, but for its file work: for
+// long runs and for counting the game's own allocations.
 void setRecording(bool on);
+
+// The kit reads and checks each asset file the game names, as the SDL kit
+// does, and that allocates.  The hook is called with true before that work
+// and with false after it, so that a count of the game's own allocations
+// can leave it out.
+void onFileWork(std::function<void(bool working)> hook);
 
 // Drop every record so far (long runs call this as they go).
 void clearRecords();

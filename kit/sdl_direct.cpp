@@ -2,6 +2,7 @@
 // memory shared with a local X server where it can, else through the
 // connection.  Only the changed rectangles go, and nobody waits for the
 // server to answer.
+#include "kit.h"
 #include "sdl_state.h"
 
 #include <X11/Xlib.h>
@@ -38,9 +39,6 @@ void DirectWindowDeleter::operator()(DirectWindow* direct) const {
 
 namespace {
 
-constexpr int kWidth = FrameDiff::kColumns * FrameDiff::kCell;
-constexpr int kHeight = FrameDiff::kRows * FrameDiff::kCell;
-
 // Whether the server refused a request made while this is the error
 // handler (sharing memory with us).
 bool gRefused = false;
@@ -58,9 +56,11 @@ bool shareImage(DirectWindow& direct, Visual* visual) {
         return false;
     }
     XShmSegmentInfo& segment = direct.segment;
-    XImage* image = XShmCreateImage(direct.display, visual, 24, ZPixmap, nullptr, &segment, kWidth, kHeight);
+    XImage* image =
+        XShmCreateImage(direct.display, visual, 24, ZPixmap, nullptr, &segment, kScreenWidth, kScreenHeight);
     if (image == nullptr) return false;
-    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+    const auto bytes = static_cast<std::size_t>(image->bytes_per_line) * kScreenHeight;
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     segment.shmaddr = segment.shmid < 0 ? reinterpret_cast<char*>(-1) : static_cast<char*>(shmat(segment.shmid, nullptr, 0));
     bool attached = false;
     if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
@@ -109,7 +109,8 @@ std::unique_ptr<DirectWindow, DirectWindowDeleter> openDirect(const State& kit) 
     direct->gc = XCreateGC(display, kit.x11Window, GCGraphicsExposures, &values);
     if (direct->gc == nullptr) return nullptr;
     if (!shareImage(*direct, attributes.visual)) {
-        direct->image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, nullptr, kWidth, kHeight, 32, 0);
+        direct->image =
+            XCreateImage(display, attributes.visual, 24, ZPixmap, 0, nullptr, kScreenWidth, kScreenHeight, 32, 0);
     }
     if (direct->image == nullptr || direct->image->bits_per_pixel != 32) return nullptr;
     // The pixels are in this machine's byte order; Xlib swaps them for a

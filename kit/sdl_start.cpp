@@ -22,8 +22,6 @@ std::string gCaption;
 const unsigned char* gIcon = nullptr;
 std::size_t gIconSize = 0;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 constexpr int kDisplayAttempts = 5;
 
 bool headlessAllowed() {
@@ -70,30 +68,28 @@ std::unique_ptr<State> fail(const std::string& reason) {
     return nullptr;
 }
 
-// Builds a whole kit or nothing: on any failure the half-built state is
-// dropped, which undoes what was started.
-std::unique_ptr<State> start() {
-    watchDisplayConnection();
-    keepLibrariesQuiet();
-    auto kit = std::make_unique<State>();
-
+// Takes the one running copy for this caption and opens the log: anew, or,
+// beside a running copy, added to its log.  Why not, or "".
+std::string takeOneCopy(State& kit) {
     std::string error;
-    switch (kit->instance.take(gCaption, error)) {
-        case InstanceGuard::Result::Taken: openLog(true); break;
+    switch (kit.instance.take(gCaption, error)) {
+        case InstanceGuard::Result::Taken: openLog(true); return "";
         case InstanceGuard::Result::Busy:
             // The copy that runs owns the log; add to it, do not wipe it.
             openLog(false);
-            return fail("\"" + gCaption + "\" is already running on this desktop; this copy stops");
+            return "\"" + gCaption + "\" is already running on this desktop; this copy stops";
         case InstanceGuard::Result::NoDisplay:
             openLog(true);
-            if (!headlessAllowed()) return fail(error);
-            break;
+            return headlessAllowed() ? "" : error;
         case InstanceGuard::Result::Failed:
             openLog(true);
-            return fail("cannot check for a running copy of \"" + gCaption + "\": " + error);
+            return "cannot check for a running copy of \"" + gCaption + "\": " + error;
     }
-    logLine("StartKit: \"%s\", %s", gCaption.c_str(), gWindowed ? "windowed" : "full screen");
+    return "";
+}
 
+// Starts SDL's video on a display that shows windows.  Why not, or "".
+std::string startVideo(State& kit) {
     // The window's own framebuffer, drawn in software: going through GL
     // costs far more CPU and start-up time for our small sprites.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -105,34 +101,51 @@ std::unique_ptr<State> start() {
     const char* driver = nullptr;
     for (int attempt = 1;; ++attempt) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            return fail(std::string("no display, video did not start: ") + SDL_GetError());
+            return std::string("no display, video did not start: ") + SDL_GetError();
         }
-        kit->sdl = Started(SDL_Quit);
+        kit.sdl = Started(SDL_Quit);
         driver = SDL_GetCurrentVideoDriver();
         if (!isHeadlessDriver(driver) || headlessAllowed()) break;
-        kit->sdl.reset();
+        kit.sdl.reset();
         if (!displayNamed || attempt == kDisplayAttempts) {
             // A game nobody can see has not started.
-            return fail(std::string("no display (video driver \"") + (driver != nullptr ? driver : "none") + "\")");
+            return std::string("no display (video driver \"") + (driver != nullptr ? driver : "none") + "\")";
         }
         logLine("StartKit: the display did not answer, trying again");
         SDL_Delay(static_cast<Uint32>(20 * attempt));
     }
     logLine("video driver %s", driver);
+    return "";
+}
 
-    // A desktop that cannot hold the whole 640x480 picture cannot show the game.
+// Opens the window, with the program's icon.  Why not, or "".
+std::string openWindow(State& kit) {
+    // A desktop that cannot hold the whole picture cannot show the game.
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < kWidth || desktop.h < kHeight)) {
-        return fail("the desktop (" + std::to_string(desktop.w) + "x" + std::to_string(desktop.h) +
-                    ") is smaller than the game's " + std::to_string(kWidth) + "x" + std::to_string(kHeight));
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < kScreenWidth || desktop.h < kScreenHeight)) {
+        return "the desktop (" + std::to_string(desktop.w) + "x" + std::to_string(desktop.h) +
+               ") is smaller than the game's " + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
     }
-
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (!gWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    kit->window.reset(SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                       kHeight, flags));
-    if (!kit->window) return fail(std::string("the window did not open: ") + SDL_GetError());
-    setWindowIcon(*kit);
+    kit.window.reset(SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      kScreenWidth, kScreenHeight, flags));
+    if (!kit.window) return std::string("the window did not open: ") + SDL_GetError();
+    setWindowIcon(kit);
+    return "";
+}
+
+// Builds a whole kit or nothing: on any failure the half-built state is
+// dropped, which undoes what was started.
+std::unique_ptr<State> start() {
+    watchDisplayConnection();
+    keepLibrariesQuiet();
+    auto kit = std::make_unique<State>();
+
+    if (const std::string why = takeOneCopy(*kit); !why.empty()) return fail(why);
+    logLine("StartKit: \"%s\", %s", gCaption.c_str(), gWindowed ? "windowed" : "full screen");
+    if (const std::string why = startVideo(*kit); !why.empty()) return fail(why);
+    if (const std::string why = openWindow(*kit); !why.empty()) return fail(why);
 
     findX11Window(*kit);
     startInput(*kit);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "handle_ranges.h"
+#include "kit.h"
 
 namespace kit {
 
@@ -150,7 +151,7 @@ struct DrawCommand {
     enum class Kind : std::uint8_t { Fill, Copy };
     Kind kind = Kind::Fill;
     bool opaque = true;  // hides whatever is under it
-    // The 20x20 screen cells it touches: columns [k0, k1), rows [r0, r1).
+    // The screen cells it touches: columns [k0, k1), rows [r0, r1).
     std::uint8_t k0 = 0, k1 = 0, r0 = 0, r1 = 0;
     SDL_Surface* pixels = nullptr;  // copied with its own blend mode
     SDL_Rect source{};
@@ -158,14 +159,14 @@ struct DrawCommand {
     std::uint64_t id = 0;  // equal ids draw equal pixels
 };
 
-// The frame being drawn and what each 20x20 cell of the screen showed when
+// The frame being drawn and what each cell of the screen showed when
 // the last frame was shown.  A frame that starts by erasing the whole target
 // and draws, cell by cell, the same operations as the last one leaves those
 // cells as they are, so only the cells that differ are drawn again.
 struct FrameDiff {
-    static constexpr int kCell = 20;
-    static constexpr int kColumns = 640 / kCell;
-    static constexpr int kRows = 480 / kCell;
+    static constexpr int kCell = kScreenCell;
+    static constexpr int kColumns = kScreenWidth / kCell;
+    static constexpr int kRows = kScreenHeight / kCell;
     static constexpr int kCells = kColumns * kRows;
     std::vector<DrawCommand> commands;
     std::vector<std::shared_ptr<SDL_Surface>> keep;  // texts' pixels, held until drawn
@@ -185,7 +186,7 @@ struct DirectWindowDeleter {
     void operator()(DirectWindow* direct) const;
 };
 
-// The window's picture.  The kit keeps the last frame shown, 640x480, and
+// The window's picture.  The kit keeps the last frame shown, whole, and
 // sends the window only the rectangles that changed; whenever the window
 // loses its pixels (uncovered, shown again, resized) it is sent the whole
 // picture again from here, without a frame being drawn.
@@ -200,7 +201,7 @@ struct Screen {
     bool lost = false;                     // the window must be sent everything
     unsigned long wholeSent = 0;           // the X request that last sent everything
     bool scaled = false;                   // full screen: scaled to fit, whole frames
-    SDL_Rect area{0, 0, 640, 480};         // where the picture lies in the window
+    SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};  // where the picture lies in the window
 };
 
 // What the kit knows of the pointer (sdl_input.cpp).
@@ -319,11 +320,16 @@ void handleEvent(State& kit, const SDL_Event& event);
 void pumpEvents(State& kit);
 void waitForEvents(State& kit, int milliseconds);
 
-// The frame's drawing and showing (sdl_present.cpp).
-// Creates the picture and clears the window; on failure, why.
-std::string startScreen(State& kit, bool windowed);
+// The frame being drawn (sdl_changed_cells.cpp).
 // Adds an operation to the frame; keep holds its pixels until it is drawn.
 void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Surface> keep = nullptr);
+// Draws the queued operations into the picture, as little of them as it
+// can, and notes in frame.changed what it drew.
+void drawFrame(State& kit);
+
+// Showing the frame (sdl_present.cpp).
+// Creates the picture and clears the window; on failure, why.
+std::string startScreen(State& kit, bool windowed);
 // Sends the window the whole picture again, without drawing a frame.
 void repaintWindow(State& kit);
 // Notes when X tells that part of the window must be drawn again.

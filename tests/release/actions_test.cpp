@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "game.h"
-#include "fake_files.h"
 #include "game_run.h"
 
 namespace {
@@ -32,15 +31,14 @@ FrameInput withSpace(FrameInput in) {
     return in;
 }
 
-// A run with a loadable click sound and sprite sheet, so that clicks can be
+// A run with the game's click sound and sprite sheet, so that clicks can be
 // counted by file name and the board's pictures by sheet cell, and that keeps
 // the board after every frame.
 struct RecordedRun : GameRun {
     std::map<int, Board> after;  // board at the end of frame n
 
     RecordedRun() {
-        files = {{"pi08.wav", std::string("RIFF\0\0\0\0WAVE", 12)},
-                 {"vobbin20.bmp", bmpHeader(600, 180)}};
+        assets = {"pi08.wav", "vobbin20.bmp"};
         afterFrame = [this](int frame) { after[frame] = boardNow(); };
     }
 };

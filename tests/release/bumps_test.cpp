@@ -85,12 +85,13 @@ TEST(WallBump, LookupMatchesTheFullSweep) {
 
         wallBumpStep();
         const Slots fast = Slots::now();
-        const size_t fastMusic = scripted::musicStarted().size();
+        // No kit runs here: the goal tune is asked for, not played.
+        const size_t fastMusic = scripted::callsOf("StartMusicFile").size();
 
         before.restore();
         sweepingWallBump();
         const Slots sweep = Slots::now();
-        const size_t sweepMusic = scripted::musicStarted().size() - fastMusic;
+        const size_t sweepMusic = scripted::callsOf("StartMusicFile").size() - fastMusic;
 
         ASSERT_TRUE(fast == sweep) << "round " << round;
         ASSERT_EQ(fastMusic, sweepMusic) << "round " << round;
@@ -192,8 +193,9 @@ TEST(WallBump, Cases) {
         EXPECT_EQ(objX[5], c.slot.x);
         EXPECT_EQ(objY[5], c.slot.y);
         const bool home = c.slot.kind == KindHero && c.kindAfter == KindHeroHome;
-        EXPECT_EQ(scripted::musicStarted(), home ? std::vector<std::string>{"KQ-ji01.mid"}
-                                                 : std::vector<std::string>{});
+        // No kit runs here: the goal tune is asked for, not played.
+        EXPECT_EQ(scripted::callsOf("StartMusicFile"), home ? std::vector<std::string>{"\"KQ-ji01.mid\",1"}
+                                                            : std::vector<std::string>{});
     }
 }
 
@@ -263,6 +265,7 @@ TEST(Goal, HeroReachesHomeOnTheReleaseLevel) {
     GameRun run;
     int homeFrame = 0;
     int32_t homeX = 0, homeY = 0, homeDir = -1;
+    run.assets = {"FIELD2_D.MID", "KQ-ji01.mid"};
     run.setup = [] { placeObject(0, KindHero, 460, 440, 0); };  // screen cell (22, 23)
     run.afterFrame = [&](int frame) {
         if (homeFrame == 0 && objKind[0] == KindHeroHome) {

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "autotiler.h"
-#include "fake_files.h"
 #include "game.h"
 #include "game_run.h"
 
@@ -29,7 +28,7 @@ std::vector<int> at(const std::map<std::pair<int, int>, std::vector<int>>& cells
 
 GameRun withSheet() {
     GameRun game;
-    game.files = {{"vobbin20.bmp", fakeSheet()}};
+    game.assets = {"vobbin20.bmp"};
     return game;
 }
 

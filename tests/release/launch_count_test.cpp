@@ -138,7 +138,11 @@ TEST(LaunchCounter, AReaderAlwaysSeesAWholeCount) {
             ++reads;
         }
     });
+    // The saves go where the program's go: its working folder.
+    const fs::path previous = fs::current_path();
+    fs::current_path(run.folder);
     for (int i = 0; i < 2000; ++i) saveLaunchCount();
+    fs::current_path(previous);
     done = true;
     reader.join();
     EXPECT_GT(reads, 0);

@@ -191,11 +191,8 @@ TEST(Shell, AFrameAfterTheWindowWasInactiveDoesNotSleep) {
 }
 
 TEST(Shell, MissingSpriteSheetStillPlays) {
-    const std::filesystem::path background = std::filesystem::path(ASSETS_DIR) / "haikei1.bmp";
-    if (!std::filesystem::exists(background)) GTEST_SKIP() << "assets not generated";
-    std::ifstream in(background, std::ios::binary);
     GameRun game;
-    game.files = {{"haikei1.bmp", std::string((std::istreambuf_iterator<char>(in)), {})}};
+    game.assets = {"haikei1.bmp"};
     game.input.assign(3, FrameInput{});
     EXPECT_EQ(game.run(), 0);
     for (int32_t handle : sprites) ASSERT_EQ(handle, -1);

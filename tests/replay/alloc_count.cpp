@@ -11,10 +11,11 @@
 namespace {
 
 std::atomic<bool> counting{false};
+std::atomic<bool> paused{false};
 std::atomic<long> allocations{0};
 
 void countOne() {
-    if (counting.load(std::memory_order_relaxed)) {
+    if (counting.load(std::memory_order_relaxed) && !paused.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
     }
 }
@@ -46,6 +47,7 @@ void start() {
     counting.store(true, std::memory_order_relaxed);
 }
 void stop() { counting.store(false, std::memory_order_relaxed); }
+void pause(bool on) { paused.store(on, std::memory_order_relaxed); }
 long count() { return allocations.load(std::memory_order_relaxed); }
 }  // namespace allocCount
 

@@ -7,6 +7,7 @@ namespace allocCount {
 
 void start();   // zero the count and start counting
 void stop();    // stop counting; the count keeps its value
+void pause(bool paused);   // while paused, nothing is counted
 long count();   // allocations counted since the last start()
 
 }  // namespace allocCount

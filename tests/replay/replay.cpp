@@ -14,7 +14,8 @@
 //
 // --check writes no state.  It runs without the kit's records and checks the
 // game's invariants at the end of every frame, and that the frame loop never
-// allocates; it prints one summary line, or the first failure and exits 1.
+// allocates (the kit's reading of asset files aside); it prints one summary
+// line, or the first failure and exits 1.
 //
 // The game runs in a fresh folder under $TMPDIR (/tmp when unset), removed on
 // every way out.  Exit status: the game's own (0 for a run that ended), 1 for
@@ -532,6 +533,9 @@ int replay(int argc, char** argv) {
     game.kit = [&] {
         for (const Run& run : script) scripted::addFrames(run.input, run.count);
         scripted::setRecording(!check);
+        // Reading and checking the files the game names is the kit's work,
+        // as in the SDL kit: not the game's allocations.
+        scripted::onFileWork(allocCount::pause);
     };
     catchStopSignals();
     int exitCode = 0;

@@ -51,6 +51,7 @@ int GameRun::run() {
             fs::copy_file(entry.path(), folder / entry.path().filename());
         }
     }
+    for (const std::string& name : assets) fs::copy_file(fs::path(ASSETS_DIR) / name, folder / name);
     for (const auto& [name, bytes] : files) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }

@@ -22,8 +22,10 @@ struct GameRun {
     // Runs at the end of each frame n (at its Escape test, after present and
     // pacing), to record or check the state the frame left.
     std::function<void(int frame)> afterFrame;
-    // Copy the game's assets into the working folder first.
+    // Copy the game's assets into the working folder first: all of them, or
+    // only those named in `assets`.
     bool withAssets = false;
+    std::vector<std::string> assets;
     // Extra scripted-kit settings (closeAt, failStart, deactivateAt, more
     // frames with addFrames, ...), applied after the kit has been reset and
     // given `input`.

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "autotiler.h"
-#include "fake_files.h"
 #include "game.h"
 #include "harness.h"
 #include "game_run.h"
@@ -66,7 +65,7 @@ TEST(TestLevel, HoldsExactlyTheListedCells) {
 
 TEST(TestProgram, StartsWithItsCaptionAndItsSmallerSheet) {
     GameRun game;
-    game.files = {{"vobbin20.bmp", fakeSheet()}};
+    game.assets = {"vobbin20.bmp"};
     EXPECT_EQ(game.runIdle(1), 0);
     EXPECT_EQ(scripted::callsOf("SetWindowCaption"), std::vector<std::string>{"\"test\""});
     EXPECT_EQ(scripted::callsOf("SliceGraphFile"),
@@ -198,7 +197,7 @@ TEST(TestProgram, AutotilerRevisionDiffersInThirteenArrangements) {
 
 TEST(TestProgram, TestLevelWallsDrawAsInTheReleaseRevision) {
     GameRun game;
-    game.files = {{"vobbin20.bmp", fakeSheet()}};
+    game.assets = {"vobbin20.bmp"};
     EXPECT_EQ(game.runIdle(1), 0);
     std::map<std::pair<int, int>, int> piece;  // first cell drawn at each position
     const auto blits = scripted::blitsOf(1);
@@ -221,7 +220,7 @@ TEST(TestProgram, TestLevelWallsDrawAsInTheReleaseRevision) {
 
 TEST(TestProgram, JoinedStripDrawsTheRevisedPiece) {
     GameRun game;
-    game.files = {{"vobbin20.bmp", fakeSheet()}};
+    game.assets = {"vobbin20.bmp"};
     game.setup = [] {
         clearBoardAndSlots();
         // Walls on both sides, ramps above and below: a horizontal strip here.
