@@ -11,9 +11,7 @@ the three share neither an X server, whose CPU is counted beside each, nor
 the keyboard focus, without which the game waits.  Run side by side, the
 three meet the same load on a shared machine, and each round's ratios hold
 even when the machine's speed drifts from one round to the next.
-bench/run.sh starts this script in a network namespace of its own where the
-system grants one (tests/window_support/isolated.sh), with the assets copied
-into WORK/run.
+bench/run.sh starts this script with the assets copied into WORK/run.
 """
 import glob, json, math, os, shutil, signal, statistics, subprocess, sys, threading, time
 
@@ -76,15 +74,6 @@ class Display:
     def close(self):
         self.keeper.stdin.close()
         self.keeper.wait()
-
-
-def own_network_namespace():
-    """Whether this script runs in another network namespace than its parent
-    (with_xvfb.sh, outside isolated.sh)."""
-    try:
-        return os.readlink("/proc/self/ns/net") != os.readlink(f"/proc/{os.getppid()}/ns/net")
-    except OSError:
-        return False
 
 
 def xdotool(display, *args, timeout=5):
@@ -258,30 +247,15 @@ def main(args):
                            cwd=run_dir, env=displays[0].env, stdout=log, stderr=subprocess.STDOUT, check=True)
         shutil.copy(os.path.join(run_dir, "Log.txt"), os.path.join(work, "picture_sdl.Log.txt"))
 
-        # The game lets one copy run per caption, through a name in the
-        # network namespace.  isolated.sh gives this script (and so the
-        # programs it starts) a namespace of its own where the system grants
-        # one: then the measured game neither waits for nor blocks a copy
+        # The game lets one copy run per caption on a display; on displays
+        # of their own, the measured copy neither waits for nor blocks one
         # that something else on the machine runs meanwhile.
-        isolated = own_network_namespace()
-
         runs = []
         for r in range(rounds):
             print(f"brenvik, minimal_sdl with the tune and silent, side by side, {seconds:g} s ...",
                   file=sys.stderr)
-            # Only one copy of the game runs per caption: if another one
-            # holds it (a test in progress), wait for it to end.
-            for attempt in range(20):
-                results = run_together(programs, displays, run_dir, seconds, probe, work, r)
-                log = os.path.join(run_dir, "Log.txt")
-                busy = ("failed" in results["brenvik"] and os.path.exists(log)
-                        and "already running" in open(log, errors="replace").read())
-                if not busy:
-                    break
-                print("  another brenvik is running; waiting", file=sys.stderr)
-                time.sleep(3)
+            runs.append(run_together(programs, displays, run_dir, seconds, probe, work, r))
             shutil.copy(os.path.join(run_dir, "Log.txt"), os.path.join(work, f"brenvik{r}.Log.txt"))
-            runs.append(dict(results, isolated=isolated))
     finally:
         for d in displays:
             d.close()

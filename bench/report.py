@@ -148,8 +148,7 @@ def table(work):
     first = runs[0]["brenvik"]
     if "window_start" in first:
         length = (first["window_end"] - first["window_start"]) / 1e9
-        print(f"running programs, side by side: {length:.1f} s, {len(runs)} round(s)"
-              + (", in a network namespace of their own" if runs[0].get("isolated") else ""))
+        print(f"running programs, side by side: {length:.1f} s, {len(runs)} round(s)")
     print_table(["figure (medians)", "brenvik", "minimal + tune", "ratio", "minimal, silent", "ratio", "target", ""],
                 process_rows(runs))
     print()

@@ -21,9 +21,8 @@
 # game); CPU time comes from /proc, peak memory from the kernel's rusage of
 # the ended process.  They are stopped with Escape through xdotool (SIGTERM,
 # then SIGKILL, only if that fails).  bench/measure_processes.py starts the
-# displays and takes the figures, in a network namespace of its own where
-# the system grants one, and bench/report.py prints the table.  Everything
-# runs in a temporary working folder holding copies of the assets.
+# displays and takes the figures, and bench/report.py prints the tables.
+# Everything runs in a temporary working folder holding copies of the assets.
 set -euo pipefail
 
 usage() {
@@ -79,8 +78,7 @@ echo "picture_bench ..." >&2
 (cd "$work/run" && "$build/bench/picture_bench" "${gbench[@]}" \
    --benchmark_out="$work/picture.json" >"$work/picture.txt" 2>&1) || { cat "$work/picture.txt" >&2; exit 1; }
 
-"$root/tests/window_support/isolated.sh" \
-  python3 "$here/measure_processes.py" "$build" "$work" "$seconds" "$rounds"
+python3 "$here/measure_processes.py" "$build" "$work" "$seconds" "$rounds"
 cat /proc/loadavg >"$work/loadavg.after"
 
 if [ -n "$out" ]; then
