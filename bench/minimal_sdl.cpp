@@ -43,7 +43,7 @@ Mix_Music* startTune(const char* file) {
         std::fprintf(stderr, "minimal_sdl: no sound: %s\n", SDL_GetError());
         return nullptr;
     }
-    Mix_AllocateChannels(0);
+    Mix_AllocateChannels(0);  // the tune alone: no sound effects to mix
     Mix_Music* tune = Mix_LoadMUSType_RW(SDL_RWFromFile(file, "rb"), MUS_MID, 1);
     if (tune == nullptr || Mix_PlayMusic(tune, 1) != 0) {
         std::fprintf(stderr, "minimal_sdl: \"%s\" does not play: %s\n", file, Mix_GetError());
