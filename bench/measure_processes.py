@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """The figures that need a display, written to WORK/process.json and
-WORK/picture_sdl.json for bench/report.py: picture_sdl_bench, then a running
-brenvik and bench/minimal_sdl, each for SECONDS, ROUNDS times.
+WORK/picture_sdl.json for bench/report.py: picture_sdl_bench, then, ROUNDS
+times, a running brenvik and bench/minimal_sdl twice (playing the level's
+tune, and silent), the three at the same moment for SECONDS.
 
     measure_processes.py BUILD WORK SECONDS ROUNDS
 
-bench/run.sh starts it on a private Xvfb (tests/with_xvfb.sh), in a network
-namespace of its own where the system grants one
-(tests/window_support/isolated.sh), with the assets copied into WORK/run.
+Each running program gets a private Xvfb of its own (tests/with_xvfb.sh), so
+the three share neither an X server, whose CPU is counted beside each, nor
+the keyboard focus, without which the game waits.  Run side by side, the
+three meet the same load on a shared machine, and each round's ratios hold
+even when the machine's speed drifts from one round to the next.
+bench/run.sh starts this script with the assets copied into WORK/run.
 """
-import glob, json, math, os, shutil, signal, statistics, subprocess, sys, time
+import glob, json, math, os, shutil, signal, statistics, subprocess, sys, threading, time
 
 MONO = time.CLOCK_MONOTONIC
 
@@ -37,9 +41,8 @@ def cpu_ns(pid):
     return sum(ns for _, ns in threads(pid).values())
 
 
-def xserver_pid():
-    """The Xvfb that with_xvfb.sh started beside this script."""
-    parent = os.getppid()
+def child_named(parent, name):
+    """The pid of parent's child process called name, or None."""
     for stat in glob.glob("/proc/[0-9]*/stat"):
         try:
             with open(stat) as s:
@@ -48,23 +51,35 @@ def xserver_pid():
             continue
         comm = text[text.index("(") + 1:text.rindex(")")]
         ppid = int(text[text.rindex(")") + 2:].split()[1])
-        if comm == "Xvfb" and ppid == parent:
+        if comm == name and ppid == parent:
             return int(stat.split("/")[2])
     return None
 
 
-def own_network_namespace():
-    """Whether this script runs in another network namespace than its parent
-    (with_xvfb.sh, outside isolated.sh)."""
-    try:
-        return os.readlink("/proc/self/ns/net") != os.readlink(f"/proc/{os.getppid()}/ns/net")
-    except OSError:
-        return False
+class Display:
+    """A private Xvfb, started through tests/with_xvfb.sh and kept until
+    close() (or until this script ends, which closes the keeper's input)."""
+
+    def __init__(self):
+        with_xvfb = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                 "tests", "with_xvfb.sh")
+        self.keeper = subprocess.Popen([with_xvfb, "sh", "-c", 'echo "$DISPLAY"; exec cat >/dev/null'],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.name = self.keeper.stdout.readline().strip()
+        if not self.name:
+            sys.exit("measure_processes.py: no Xvfb display")
+        self.xserver = child_named(self.keeper.pid, "Xvfb")
+        self.env = dict(os.environ, DISPLAY=self.name)
+
+    def close(self):
+        self.keeper.stdin.close()
+        self.keeper.wait()
 
 
-def xdotool(*args, timeout=5):
+def xdotool(display, *args, timeout=5):
     try:
-        r = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
+        r = subprocess.run(["xdotool", *args], env=display.env, capture_output=True, text=True,
+                           timeout=timeout)
         return r.stdout.split()
     except subprocess.TimeoutExpired:
         return []
@@ -87,10 +102,12 @@ def percentile(values, p):
     return s[max(0, math.ceil(p / 100 * len(s)) - 1)]
 
 
-def run_program(name, argv, caption, cwd, seconds, probe, work, startup_presents):
-    """Starts argv, measures it for `seconds` once it runs, stops it with Escape."""
+def run_program(name, argv, caption, display, cwd, seconds, probe, work, startup_presents, together):
+    """Starts argv on display, measures it for `seconds` once it runs, stops
+    it with Escape.  The programs started at the same time with the same
+    `together` barrier are measured over the same seconds."""
     presents_file = os.path.join(work, f"{name}.presents")
-    env = dict(os.environ, PRESENT_PROBE_OUT=presents_file,
+    env = dict(display.env, PRESENT_PROBE_OUT=presents_file,
                LD_PRELOAD=":".join(p for p in (probe, os.environ.get("LD_PRELOAD", "")) if p))
     launched = now_ns()
     proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
@@ -104,15 +121,21 @@ def run_program(name, argv, caption, cwd, seconds, probe, work, startup_presents
             ended = poll_exit(proc.pid, 0)
             if ended is not None:
                 break
-            found = xdotool("search", "--name", f"^{caption}$")
+            found = xdotool(display, "search", "--name", f"^{caption}$")
             window = found[0] if found else None
             if window is None:
                 time.sleep(0.05)
         if window is None:
             result["failed"] = "no window appeared"
+            together.abort()
         else:
             time.sleep(1.0)  # past start-up: measure the running program only
-            xpid = xserver_pid()
+            try:
+                together.wait()
+            except threading.BrokenBarrierError:
+                result["failed"] = "a program beside it did not start"
+        if "failed" not in result:
+            xpid = display.xserver
             t0, x0, w0 = threads(proc.pid), cpu_ns(xpid) if xpid else 0, now_ns()
             time.sleep(seconds)
             t1, x1, w1 = threads(proc.pid), cpu_ns(xpid) if xpid else 0, now_ns()
@@ -132,10 +155,10 @@ def run_program(name, argv, caption, cwd, seconds, probe, work, startup_presents
                 if xpid:
                     result["xserver_cpu_percent"] = 100 * (x1 - x0) / (w1 - w0)
         if ended is None and window is not None:
-            xdotool("windowfocus", "--sync", window)
-            xdotool("keydown", "Escape")
+            xdotool(display, "windowfocus", "--sync", window)
+            xdotool(display, "keydown", "Escape")
             ended = poll_exit(proc.pid, 3)
-            xdotool("keyup", "Escape")
+            xdotool(display, "keyup", "Escape")
             result["stopped_by"] = "Escape"
     finally:
         if ended is None:
@@ -183,52 +206,59 @@ def run_program(name, argv, caption, cwd, seconds, probe, work, startup_presents
     return result
 
 
+def run_together(programs, displays, run_dir, seconds, probe, work, r):
+    """Runs the programs, one a display, at the same moment; {who: result}."""
+    together = threading.Barrier(len(programs), timeout=30)
+    results = {}
+
+    def one(who, argv, caption, startup_presents, display):
+        results[who] = run_program(f"{who}{r}", argv, caption, display, run_dir, seconds, probe, work,
+                                   startup_presents, together)
+
+    workers = [threading.Thread(target=one, args=(*program, display))
+               for program, display in zip(programs, displays)]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    return results
+
+
 def main(args):
     if len(args) != 4:
         sys.exit("usage: measure_processes.py BUILD WORK SECONDS ROUNDS")
     build, work, seconds, rounds = args[0], args[1], float(args[2]), int(args[3])
     run_dir = os.path.join(work, "run")
     probe = os.path.join(build, "bench", "present_probe.so")
+    minimal = os.path.join(build, "bench", "minimal_sdl")
+    # The kit clears the new window once in StartKit; the game's frames are
+    # the presents after that one.
+    programs = [("brenvik", [os.path.join(build, "game", "brenvik")], "Quillobe", 1),
+                ("tune", [minimal, "--tune", "FIELD2_D.MID", "minimal_sdl tune"], "minimal_sdl tune", 0),
+                ("silent", [minimal, "minimal_sdl silent"], "minimal_sdl silent", 0)]
+    displays = [Display() for _ in programs]
+    try:
+        print("picture_sdl_bench ...", file=sys.stderr)
+        with open(os.path.join(work, "picture_sdl.txt"), "w") as log:
+            subprocess.run([os.path.join(build, "bench", "picture_sdl_bench"),
+                            "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+                            "--benchmark_out_format=json",
+                            "--benchmark_out=" + os.path.join(work, "picture_sdl.json")],
+                           cwd=run_dir, env=displays[0].env, stdout=log, stderr=subprocess.STDOUT, check=True)
+        shutil.copy(os.path.join(run_dir, "Log.txt"), os.path.join(work, "picture_sdl.Log.txt"))
 
-    print("picture_sdl_bench ...", file=sys.stderr)
-    with open(os.path.join(work, "picture_sdl.txt"), "w") as log:
-        subprocess.run([os.path.join(build, "bench", "picture_sdl_bench"),
-                        "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
-                        "--benchmark_out_format=json",
-                        "--benchmark_out=" + os.path.join(work, "picture_sdl.json")],
-                       cwd=run_dir, stdout=log, stderr=subprocess.STDOUT, check=True)
-    shutil.copy(os.path.join(run_dir, "Log.txt"), os.path.join(work, "picture_sdl.Log.txt"))
-
-    # The game lets one copy run per caption, through a name in the network
-    # namespace.  isolated.sh gives this script (and so both programs, which
-    # start alike) a namespace of its own where the system grants one: then
-    # the measured game neither waits for nor blocks a copy that something
-    # else on the machine runs meanwhile.
-    isolated = own_network_namespace()
-
-    runs = []
-    for r in range(rounds):
-        print(f"brenvik, {seconds:g} s ...", file=sys.stderr)
-        # Only one copy of the game runs per caption: if another one holds it
-        # (a test in progress), wait for it to end.
-        for attempt in range(20):
-            # The kit clears the new window once in StartKit; the game's
-            # frames are the presents after that one.
-            game = run_program(f"brenvik{r}", [os.path.join(build, "game", "brenvik")],
-                               "Quillobe", run_dir, seconds, probe, work, startup_presents=1)
-            log = os.path.join(run_dir, "Log.txt")
-            busy = ("failed" in game and os.path.exists(log)
-                    and "already running" in open(log, errors="replace").read())
-            if not busy:
-                break
-            print("  another brenvik is running; waiting", file=sys.stderr)
-            time.sleep(3)
-        shutil.copy(os.path.join(run_dir, "Log.txt"), os.path.join(work, f"brenvik{r}.Log.txt"))
-        print(f"minimal_sdl, {seconds:g} s ...", file=sys.stderr)
-        caption = f"minimal_sdl {os.getpid()}"
-        minimal = run_program(f"minimal{r}", [os.path.join(build, "bench", "minimal_sdl"), caption],
-                              caption, run_dir, seconds, probe, work, startup_presents=0)
-        runs.append({"brenvik": game, "minimal": minimal, "isolated": isolated})
+        # The game lets one copy run per caption on a display; on displays
+        # of their own, the measured copy neither waits for nor blocks one
+        # that something else on the machine runs meanwhile.
+        runs = []
+        for r in range(rounds):
+            print(f"brenvik, minimal_sdl with the tune and silent, side by side, {seconds:g} s ...",
+                  file=sys.stderr)
+            runs.append(run_together(programs, displays, run_dir, seconds, probe, work, r))
+            shutil.copy(os.path.join(run_dir, "Log.txt"), os.path.join(work, f"brenvik{r}.Log.txt"))
+    finally:
+        for d in displays:
+            d.close()
     with open(os.path.join(work, "process.json"), "w") as f:
         json.dump(runs, f, indent=1)
 

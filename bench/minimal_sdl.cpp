@@ -4,16 +4,24 @@
 // framebuffer, vsync asked for), then clears, presents and sleeps out the
 // rest of each 16 ms until Escape or the window's close button.
 //
-//     minimal_sdl [caption]
+// With --tune it also plays a MIDI file once through SDL_mixer, set up the
+// way the kit sets it up (the same Timidity patches, FluidSynth off, the
+// same device parameters), since the game must play its level's tune: the
+// same loop, plus the synthesizer's thread.
+//
+//     minimal_sdl [--tune FILE] [caption]
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr Uint64 kFrameMs = 16;
+constexpr const char* kTimidityConfig = "/etc/timidity/freepats.cfg";
 
 // True once the program is asked to end.
 bool pumpEvents() {
@@ -26,10 +34,35 @@ bool pumpEvents() {
     return quit;
 }
 
+// Starts `file` playing once; null (with the reason on stderr) if it cannot.
+Mix_Music* startTune(const char* file) {
+    SDL_SetHint("SDL_MIXER_DISABLE_FLUIDSYNTH", "1");
+    Mix_SetTimidityCfg(kTimidityConfig);
+    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "minimal_sdl: no sound: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    Mix_AllocateChannels(0);  // the tune alone: no sound effects to mix
+    Mix_Music* tune = Mix_LoadMUSType_RW(SDL_RWFromFile(file, "rb"), MUS_MID, 1);
+    if (tune == nullptr || Mix_PlayMusic(tune, 1) != 0) {
+        std::fprintf(stderr, "minimal_sdl: \"%s\" does not play: %s\n", file, Mix_GetError());
+        Mix_FreeMusic(tune);
+        return nullptr;
+    }
+    return tune;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* caption = argc > 1 ? argv[1] : "minimal SDL2";
+    const char* tuneFile = nullptr;
+    int next = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--tune") == 0) {
+        tuneFile = argv[2];
+        next = 3;
+    }
+    const char* caption = argc > next ? argv[next] : "minimal SDL2";
 
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -44,15 +77,14 @@ int main(int argc, char** argv) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
         if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (renderer == nullptr) {
-        std::fprintf(stderr, "minimal_sdl: %s\n", SDL_GetError());
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
+    if (renderer == nullptr) std::fprintf(stderr, "minimal_sdl: %s\n", SDL_GetError());
+    // A yardstick that should play and plays nothing would flatter the game:
+    // then it does not run at all.
+    Mix_Music* tune = renderer != nullptr && tuneFile != nullptr ? startTune(tuneFile) : nullptr;
+    const bool ready = renderer != nullptr && (tuneFile == nullptr || tune != nullptr);
 
     Uint64 last = SDL_GetTicks64();
-    while (!pumpEvents()) {
+    while (ready && !pumpEvents()) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
@@ -61,8 +93,16 @@ int main(int argc, char** argv) {
         last = SDL_GetTicks64();
     }
 
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    if (tune != nullptr) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(tune);
+    }
+    if (tuneFile != nullptr) {
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return ready ? 0 : 1;
 }

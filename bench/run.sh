@@ -2,24 +2,27 @@
 # bench/run.sh BUILD_DIR [--seconds N] [--rounds N] [--out DIR]
 #
 # Runs every benchmark against an existing build (it builds nothing) and
-# prints one table, with each figure beside the one it is judged against, all
-# measured in this one run:
+# prints one table, with each figure beside the ones it is judged against,
+# all measured in this one run:
 #   - rules_bench and picture_bench (Google Benchmark, 5 repetitions, medians);
-#   - on a private Xvfb display: picture_sdl_bench, then a running brenvik and
-#     the minimal SDL2 program bench/minimal_sdl, each for N seconds (20 by
-#     default), one after the other, for CPU use, frame period, start-up time
-#     and peak memory.
-# --rounds repeats the brenvik/minimal pair and reports the median of each
-# figure; --out keeps the raw results (JSON, present time stamps, logs).
+#   - on a private Xvfb display: picture_sdl_bench;
+#   - then, at the same moment, each on a private Xvfb of its own, a running
+#     brenvik and the minimal SDL2 program bench/minimal_sdl twice, once
+#     playing the level's tune as the game does and once silent, for N
+#     seconds (20 by default): CPU use, frame period, start-up time and peak
+#     memory.
+# --rounds repeats the side-by-side run and reports the median of each
+# figure and of each round's ratios; --out keeps the raw results (JSON,
+# present time stamps, logs).
 #
 # The running programs are timed from outside: bench/present_probe.so is
-# preloaded and notes each SDL_RenderPresent; CPU time comes from /proc, peak
-# memory from the kernel's rusage of the ended process.  They are stopped with
-# Escape through xdotool (SIGTERM, then SIGKILL, only if that fails).
-# bench/measure_processes.py takes the figures on the display, in a network
-# namespace of its own where the system grants one, and bench/report.py
-# prints the table.  Everything runs in a temporary working folder holding
-# copies of the assets.
+# preloaded and notes each frame handed to the display (an SDL_RenderPresent
+# in the minimal program, the flush after the kit's X image puts in the
+# game); CPU time comes from /proc, peak memory from the kernel's rusage of
+# the ended process.  They are stopped with Escape through xdotool (SIGTERM,
+# then SIGKILL, only if that fails).  bench/measure_processes.py starts the
+# displays and takes the figures, and bench/report.py prints the tables.
+# Everything runs in a temporary working folder holding copies of the assets.
 set -euo pipefail
 
 usage() {
@@ -75,8 +78,7 @@ echo "picture_bench ..." >&2
 (cd "$work/run" && "$build/bench/picture_bench" "${gbench[@]}" \
    --benchmark_out="$work/picture.json" >"$work/picture.txt" 2>&1) || { cat "$work/picture.txt" >&2; exit 1; }
 
-"$root/tests/with_xvfb.sh" "$root/tests/window_support/isolated.sh" \
-  python3 "$here/measure_processes.py" "$build" "$work" "$seconds" "$rounds"
+python3 "$here/measure_processes.py" "$build" "$work" "$seconds" "$rounds"
 cat /proc/loadavg >"$work/loadavg.after"
 
 if [ -n "$out" ]; then
