@@ -32,6 +32,10 @@ struct State {
     int64_t scriptFrames = 0;  // the frames of all runs together
     size_t run = 0;            // the run the current frame came from
     int64_t usedOfRun = 0;     // its frames begun so far
+    // Frames after the script, asked for as they are reached.
+    std::function<bool(FrameInput&, int&)> stream;
+    FrameInput streamed;       // the input of the streamed run being played
+    int streamedLeft = 0;      // its frames not yet begun
     FrameInput current;        // the input of the current frame
     bool startFails = false;
     std::vector<std::pair<int, ClosePoint>> closes;
@@ -94,10 +98,22 @@ const FrameInput& input() {
     return s.frame < 1 ? none : s.current;
 }
 
-// Takes the next frame's input from the script; false when it is used up.
+// Takes the next streamed frame's input; false when the stream has ended.
+bool nextStreamedInput() {
+    State& s = state();
+    while (s.streamedLeft <= 0) {
+        if (!s.stream || !s.stream(s.streamed, s.streamedLeft)) return false;
+    }
+    s.streamedLeft--;
+    s.current = s.streamed;
+    return true;
+}
+
+// Takes the next frame's input from the script, then from the stream; false
+// when both are used up.
 bool nextInput() {
     State& s = state();
-    if (s.frame >= s.scriptFrames) return false;
+    if (s.frame >= s.scriptFrames) return nextStreamedInput();
     while (s.usedOfRun == s.script[s.run].count) {
         s.run++;
         s.usedOfRun = 0;
@@ -196,6 +212,7 @@ void addFrames(const FrameInput& in, int count) {
     state().script.push_back({in, count});
     state().scriptFrames += count;
 }
+void streamFrames(std::function<bool(FrameInput&, int&)> next) { state().stream = std::move(next); }
 void failStart() { state().startFails = true; }
 void closeAt(int frame, ClosePoint where) { state().closes.emplace_back(frame, where); }
 void deactivateAt(int frame, uint32_t ms) { state().inactive[frame] = ms; }
