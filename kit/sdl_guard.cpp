@@ -17,10 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace kit {
 namespace {
@@ -61,14 +61,17 @@ std::string desktopOf(const std::string& display) {
     };
     if (!digits(number) || !digits(screen)) return display;
     std::string host = rest.substr(0, colon);
-    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : host) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');   // host names ignore case
+    }
     const bool local = protocol == "unix" || host.empty() || host == "unix";
     return (local ? "" : host) + ":" + std::to_string(std::stoul(number));
 }
 
 bool readableDesktop(const std::string& desktop) {
-    for (const unsigned char c : desktop) {
-        if (!std::isalnum(c) && std::strchr(".:_-", c) == nullptr) return false;
+    for (const char c : desktop) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && std::string_view(".:_-").find(c) == std::string_view::npos) return false;
     }
     return true;
 }
@@ -186,7 +189,7 @@ InstanceGuard::Result InstanceGuard::take(const std::string& caption, std::strin
     UniqueFd folder = openGuardFolder(std::getenv("XDG_RUNTIME_DIR"),
                                       "/tmp/quillobe-" + std::to_string(geteuid()), folderPath, errorText);
     if (!folder) return Result::Failed;
-    const std::string name = guardFileName(display, caption);
+    const std::string name = guardFileName(display != nullptr ? display : "", caption);
     const std::string path = folderPath + "/" + name;
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
         UniqueFd lock(openat(folder.get(), name.c_str(),

@@ -14,8 +14,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace kitwin {
 namespace {
@@ -205,6 +207,33 @@ TEST(LifetimeGuardAlone, GuardVanishesWithAKilledCopyAndLongCaptionsWork) {
     EXPECT_EQ(ShutdownKit(), 0);
 }
 
+// Copies started all at once: exactly one runs.
+TEST(LifetimeGuardAlone, OfCopiesStartedAtOnceExactlyOneRuns) {
+    TempFolder folder;
+    const std::string caption = uniqueCaption("race");
+    constexpr int kCopies = 6;
+    std::vector<std::unique_ptr<Process>> copies;
+    for (int i = 0; i < kCopies; ++i) {
+        Launch hold;
+        hold.argv = {KIT_PROBE, caption, "hold"};
+        copies.push_back(std::make_unique<Process>(hold, ".", "started-" + std::to_string(i) + ".txt", "/dev/null"));
+    }
+    int running = 0;
+    int refused = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            running = refused = 0;
+            for (int i = 0; i < kCopies; ++i) {
+                const std::string said = readFile("started-" + std::to_string(i) + ".txt");
+                running += said == "0\n";
+                refused += said == "-1\n";
+            }
+            return running + refused == kCopies;
+        },
+        20000));
+    EXPECT_EQ(running, 1);
+}
+
 // Whoever holds the lock file, the start is refused while it is held, and
 // free the moment the holder is killed; the display may be spelled any
 // way.  A copy that ran and stopped leaves no lock file behind.
@@ -242,22 +271,31 @@ TEST(LifetimeGuardAlone, ARuntimeFolderOpenToOthersIsNotUsed) {
 }
 
 // "Log.txt" as another file: linked to one (hard or symbolic), a link to
-// where nothing is yet, a pipe.  A start, and a refused second copy, make
-// the log anew under the name and leave the other file as it was.
+// where nothing is yet, a pipe, another user's file.  A start, and a refused
+// second copy, make the log anew under the name and leave the other file as
+// it was.
 TEST(LifetimeGuardAlone, TheLogNeverWritesIntoAnotherFile) {
     struct Case {
         const char* name;
         void (*make)();
+        bool rootOnly;   // only root can make it
     };
     const Case cases[] = {
-        {"a hard link", [] { ASSERT_EQ(link("other.txt", "Log.txt"), 0); }},
-        {"a symbolic link", [] { ASSERT_EQ(symlink("other.txt", "Log.txt"), 0); }},
-        {"a link to no file yet", [] { ASSERT_EQ(symlink("new.txt", "Log.txt"), 0); }},
-        {"a pipe", [] { ASSERT_EQ(mkfifo("Log.txt", 0666), 0); }},
+        {"a hard link", [] { ASSERT_EQ(link("other.txt", "Log.txt"), 0); }, false},
+        {"a symbolic link", [] { ASSERT_EQ(symlink("other.txt", "Log.txt"), 0); }, false},
+        {"a link to no file yet", [] { ASSERT_EQ(symlink("new.txt", "Log.txt"), 0); }, false},
+        {"a pipe", [] { ASSERT_EQ(mkfifo("Log.txt", 0666), 0); }, false},
+        {"another user's file",
+         [] {
+             writeFile("Log.txt", "theirs");
+             ASSERT_EQ(chown("Log.txt", 65534, 65534), 0);
+         },
+         true},
     };
     const std::string precious = "the user's own words\n";
     for (const bool refused : {false, true}) {
         for (const Case& c : cases) {
+            if (c.rootOnly && geteuid() != 0) continue;
             SCOPED_TRACE(std::string(c.name) + (refused ? ", a refused copy" : ", a start"));
             TempFolder folder;
             const std::string runtime = privateFolder(folder.path() + "/runtime");
@@ -273,6 +311,7 @@ TEST(LifetimeGuardAlone, TheLogNeverWritesIntoAnotherFile) {
             ASSERT_EQ(lstat("Log.txt", &log), 0);
             ASSERT_TRUE(S_ISREG(log.st_mode)) << "reading anything else could wait for ever";
             EXPECT_EQ(log.st_nlink, 1u);
+            EXPECT_EQ(log.st_uid, geteuid());
             EXPECT_NE(readFile("Log.txt").find(refused ? "already running" : "StartKit: ready"), std::string::npos)
                 << readFile("Log.txt");
         }
