@@ -1,5 +1,5 @@
-// The window's life: closing from outside, losing and regaining focus, no
-// display, and calls outside a running kit.
+// The window's life: closing from outside, losing and regaining focus, one
+// copy per caption, no display, and calls outside a running kit.
 #include "kit.h"
 #include "support.h"
 
@@ -97,6 +97,42 @@ TEST_F(Lifetime, ClosingAnInactiveWindowEndsTheWait) {
     const auto start = Clock::now();
     EXPECT_EQ(ProcessMessage(), -1);
     EXPECT_GE(millisecondsSince(start), 200);
+}
+
+TEST_F(Lifetime, SecondCopyWithTheSameCaptionIsRefusedAnotherCaptionStarts) {
+    EXPECT_EQ(probe(caption_), 1);
+    EXPECT_NE(log().find("already running"), std::string::npos) << log();
+    // The refused copy adds to the running copy's log instead of wiping it.
+    EXPECT_NE(log().find("StartKit: ready"), std::string::npos) << log();
+    EXPECT_EQ(probe(caption_ + " other"), 0);
+    // Still refused while this copy runs, and free once it has stopped.
+    EXPECT_EQ(probe(caption_), 1);
+    ASSERT_EQ(ShutdownKit(), 0);
+    started_ = false;
+    EXPECT_EQ(probe(caption_), 0);
+}
+
+TEST(LifetimeAlone, GuardVanishesWithAKilledCopyAndLongCaptionsWork) {
+    TempFolder folder;
+    for (const std::string& caption : {uniqueCaption("killed"), uniqueCaption(std::string(300, 'k'))}) {
+        Launch hold;
+        hold.argv = {KIT_PROBE, caption, "hold"};
+        Process holder(hold, ".", "started.txt", "/dev/null");
+        ASSERT_GT(holder.pid(), 0);
+        ASSERT_TRUE(pumpUntil([] { return readFile("started.txt") == "0\n"; }, 10000)) << readFile("Log.txt");
+        EXPECT_EQ(probe(caption), 1);
+        holder.kill();
+        EXPECT_TRUE(pumpUntil([&] { return probe(caption) == 0; }, 5000)) << "guard outlived its process";
+    }
+    // Long captions that differ only near the end are still told apart.
+    const std::string longA = uniqueCaption(std::string(300, 'x') + "A");
+    const std::string longB = uniqueCaption(std::string(300, 'x') + "B");
+    ChangeWindowMode(1);
+    SetWindowCaption(longA.c_str());
+    ASSERT_EQ(StartKit(), 0);
+    EXPECT_EQ(probe(longA), 1);
+    EXPECT_EQ(probe(longB), 0);
+    EXPECT_EQ(ShutdownKit(), 0);
 }
 
 TEST(LifetimeAlone, NoDisplayRefusesToStart) {
