@@ -9,6 +9,9 @@
 // no other program; and the kernel drops the lock the moment the process
 // ends, however it ends, so a copy that crashed or was killed never leaves
 // it held.  Of two copies started at once, the kernel gives the lock to one.
+// A child forked from the game shares the lock (no exec closes it), so it
+// stays held until such a child has ended too: a child must not outlive the
+// game.
 #include "sdl_state.h"
 
 #include <X11/Xlib.h>
