@@ -13,11 +13,18 @@
 //   bytes or the new ones, never an emptied file, and a link under the name
 //   is replaced rather than followed into another file.  Where the folder
 //   cannot take a new file but the counter itself is writable, the four
-//   bytes are written in place instead.
+//   bytes are written in place instead;
+// - that file's name has a random part and is made only where nothing has
+//   the name yet, so no file left by an earlier run (in a pid namespace the
+//   game has the same pid at every start) and nothing another program put
+//   there is ever written through; it is removed again on every failure.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -51,9 +58,38 @@ bool writeAll(int fd, const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
+// Random bits for a file name.  Should the kernel not give any, the pid and
+// the clock still differ from one try to the next, and the exclusive
+// create below keeps a name that happens to be taken from being used.
+uint64_t randomBits() {
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (static_cast<uint64_t>(getpid()) << 40) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+           static_cast<uint64_t>(now.tv_nsec);
+}
+
+// Names tried for the new file before giving up: a taken one is a leftover
+// or another program's doing, and a few fresh random names get past any.
+constexpr int besideAttempts = 8;
+
+// Makes a new file beside the counter under a name nothing had; -1 when
+// none could be made.
+int createBeside(std::string& beside) {
+    for (int attempt = 0; attempt < besideAttempts; attempt++) {
+        char part[17];
+        std::snprintf(part, sizeof part, "%016llx", static_cast<unsigned long long>(randomBits()));
+        beside = std::string(launchCountFile) + "." + part + ".new";
+        const int fd = open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 bool replaceWith(const unsigned char (&bytes)[4]) {
-    const std::string beside = std::string(launchCountFile) + "." + std::to_string(getpid()) + ".new";
-    const int fd = open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::string beside;
+    const int fd = createBeside(beside);
     if (fd < 0) return false;
     const bool written = writeAll(fd, bytes, sizeof bytes);
     const bool closed = close(fd) == 0;

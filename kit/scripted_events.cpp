@@ -14,10 +14,22 @@ bool closesAt(int frame, ClosePoint where) {
     return false;
 }
 
-// Takes the next frame's input from the script; false when it is used up.
+// Takes the next streamed frame's input; false when the stream has ended.
+bool nextStreamedInput() {
+    State& s = state();
+    while (s.streamedLeft <= 0) {
+        if (!s.stream || !s.stream(s.streamed, s.streamedLeft)) return false;
+    }
+    s.streamedLeft--;
+    s.current = s.streamed;
+    return true;
+}
+
+// Takes the next frame's input from the script, then from the stream; false
+// when both are used up.
 bool nextInput() {
     State& s = state();
-    if (s.frame >= s.scriptFrames) return false;
+    if (s.frame >= s.scriptFrames) return nextStreamedInput();
     while (s.usedOfRun == s.script[s.run].count) {
         s.run++;
         s.usedOfRun = 0;

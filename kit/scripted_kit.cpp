@@ -46,6 +46,7 @@ void addFrames(const FrameInput& in, int count) {
     state().script.push_back({in, count});
     state().scriptFrames += count;
 }
+void streamFrames(std::function<bool(FrameInput&, int&)> next) { state().stream = std::move(next); }
 void failStart() { state().startFails = true; }
 void closeAt(int frame, ClosePoint where) { state().closes.emplace_back(frame, where); }
 void deactivateAt(int frame, uint32_t ms) { state().inactive[frame] = ms; }

@@ -62,6 +62,11 @@ void reset();
 // `count` frames of one input in constant memory, however large the count.
 void setFrames(const std::vector<FrameInput>& frames);
 void addFrames(const FrameInput& input, int count = 1);
+// Frames that follow the scripted ones, asked for as the game reaches them:
+// `next` gives the input of the next run of frames and how many frames it
+// lasts (0 asks again), or false when there are no more.  However long the
+// stream, the kit keeps only the run being played.
+void streamFrames(std::function<bool(FrameInput& input, int& count)> next);
 
 void failStart();                              // StartKit returns -1
 void closeAt(int frame, ClosePoint where);     // close the window in that frame

@@ -32,6 +32,10 @@ struct State {
     int64_t scriptFrames = 0;  // the frames of all runs together
     size_t run = 0;            // the run the current frame came from
     int64_t usedOfRun = 0;     // its frames begun so far
+    // Frames after the script, asked for as they are reached.
+    std::function<bool(FrameInput&, int&)> stream;
+    FrameInput streamed;       // the input of the streamed run being played
+    int streamedLeft = 0;      // its frames not yet begun
     FrameInput current;        // the input of the current frame
     bool startFails = false;
     std::vector<std::pair<int, ClosePoint>> closes;

@@ -41,9 +41,9 @@ void keepLibrariesQuiet() {
     // Without a session bus address, the D-Bus library would launch a bus
     // of its own (a program) the first time SDL asks for one.
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    // The kit reads the pointer and guards its one copy through X: ask for
-    // X alone, so that a Wayland library is not asked for a compositor
-    // that is not there (SDL_VIDEODRIVER still decides, where it is set).
+    // The kit reads the pointer and checks the display through X: ask for
+    // X alone, so that a Wayland library is not asked for a compositor that
+    // is not there (SDL_VIDEODRIVER still decides, where it is set).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 }
 
@@ -73,7 +73,10 @@ std::unique_ptr<State> fail(const std::string& reason) {
 std::string takeOneCopy(State& kit) {
     std::string error;
     switch (kit.instance.take(gCaption, error)) {
-        case InstanceGuard::Result::Taken: openLog(true); return "";
+        case InstanceGuard::Result::Taken:
+            openLog(true);
+            logLine("StartKit: one copy: holding %s", kit.instance.path().c_str());
+            return "";
         case InstanceGuard::Result::Busy:
             // The copy that runs owns the log; add to it, do not wipe it.
             openLog(false);

@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
@@ -64,10 +66,38 @@ private:
     void (*stop_)() = nullptr;
 };
 
-// One copy per caption on a desktop: the running copy owns an X selection
-// named after the user and the caption.  Only clients of the same display
-// see it, and the server lets it go the moment the owner's connection
-// closes, however the process ends.
+// A file descriptor, closed when its owner goes.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+    void reset() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// One copy per caption on a desktop: the running copy holds an advisory
+// lock on a file named after the desktop and the caption, in a folder that
+// only the user can write.  The kernel lets it go the moment the process
+// ends, however it ends (sdl_guard.cpp).
 class InstanceGuard {
 public:
     InstanceGuard() = default;
@@ -76,15 +106,32 @@ public:
     ~InstanceGuard();
 
     enum class Result { Taken, Busy, NoDisplay, Failed };
-    // Takes the selection for this caption; errorText says why on failure.
+    // Takes the lock for this caption on the display that DISPLAY names;
+    // errorText says why on failure.
     Result take(const std::string& caption, std::string& errorText);
+    // The lock file, once taken.
+    const std::string& path() const { return path_; }
 
 private:
-    void* display_ = nullptr;   // Display*, a connection of the guard's own
+    UniqueFd folder_;
+    UniqueFd lock_;
+    std::string name_;   // in folder_
+    std::string path_;
+    pid_t owner_ = 0;    // the process that took the lock
 };
 
-// The selection's name for a caption: user and caption, hashed when long.
-std::string instanceSelectionName(const std::string& caption);
+// The lock file's name for a display (as DISPLAY spells it) and a caption:
+// one name for every spelling of one desktop (":0", ":0.0", "unix:0"), and
+// always one safe path component, hashed where the two would not make one.
+std::string guardFileName(const std::string& display, const std::string& caption);
+// Opens the folder at `path` if it is fit to hold files no other user may
+// touch: a folder (not a link to one) of this user's, closed to group and
+// others.  Otherwise nothing, and why.
+UniqueFd openPrivateFolder(const std::string& path, std::string& why);
+// The lock's folder: runtimeDir (XDG_RUNTIME_DIR, may be null) where it is
+// fit, else `fallback`, made if missing and held to the same checks.  Sets
+// path to the one opened, or why none is fit.
+UniqueFd openGuardFolder(const char* runtimeDir, const std::string& fallback, std::string& path, std::string& why);
 
 // What a drawn image holds once black is made transparent.  Most cells of a
 // tile sheet are wholly one or the other; knowing it lets a blit skip the

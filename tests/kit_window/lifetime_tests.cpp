@@ -99,12 +99,6 @@ TEST_F(Lifetime, ClosingAnInactiveWindowEndsTheWait) {
     EXPECT_GE(millisecondsSince(start), 200);
 }
 
-// Runs the probe program in the current folder; its exit code: 0 started,
-// 1 refused.
-int probe(const std::string& caption, const std::string& environment = "") {
-    return run(environment + " " + std::string(KIT_PROBE) + " " + quote(caption) + " >/dev/null 2>&1");
-}
-
 TEST_F(Lifetime, SecondCopyWithTheSameCaptionIsRefusedAnotherCaptionStarts) {
     EXPECT_EQ(probe(caption_), 1);
     EXPECT_NE(log().find("already running"), std::string::npos) << log();

@@ -19,6 +19,10 @@ std::string uniqueCaption(const std::string& name) {
     return "kit " + name + " " + std::to_string(getpid());
 }
 
+int probe(const std::string& caption, const std::string& environment) {
+    return run(environment + " " + std::string(KIT_PROBE) + " " + quote(caption) + " >/dev/null 2>&1");
+}
+
 TempFolder::TempFolder() {
     previous_ = std::filesystem::current_path();
     path_ = makeTempFolder("kit-window-");

@@ -28,6 +28,11 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 // A unique caption, so parallel test programs never meet each other's copy.
 std::string uniqueCaption(const std::string& name);
 
+// Runs the probe program (kit_probe.cpp) in the current folder, with the
+// environment given as "NAME=value ..." (or "env -u NAME ..."); its exit
+// code: 0 started, 1 refused.
+int probe(const std::string& caption, const std::string& environment = "");
+
 // Each test in a fresh working folder of its own, removed afterwards.
 class TempFolder {
 public:

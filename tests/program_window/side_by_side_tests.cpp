@@ -2,10 +2,10 @@
 // second test program is refused, its readouts show, one launch count.
 #include "harness.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <memory>
 #include <sstream>
 
 namespace progwin {
@@ -77,18 +77,18 @@ TEST_F(SideBySide, BothProgramsRunInOneFolderAndASecondTestProgramIsRefused) {
 }
 
 // One copy per caption on each desktop, and nobody else's doing: a copy on
-// another display does not count, and a socket under the name an earlier
-// guard used, which any local user could bind, stops nothing.
+// another display does not count, and a client of the display that owns the
+// X selection an earlier guard used, as any client allowed on the display
+// could from another account, stops nothing.
 TEST_F(SideBySide, OneCopyPerDesktopThatNoOtherProgramCanBlock) {
-    const int squatter = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(squatter, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string name = "quillobe-kit/" + std::to_string(getuid()) + "/Quillobe";
-    std::copy(name.begin(), name.end(), address.sun_path + 1);
-    ASSERT_EQ(bind(squatter, reinterpret_cast<sockaddr*>(&address),
-                   static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
-              0);
+    const std::unique_ptr<Display, int (*)(Display*)> squatter(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_NE(squatter, nullptr);
+    const std::string name = "QUILLOBE_KIT_" + std::to_string(getuid()) + "_Quillobe";
+    const Atom selection = XInternAtom(squatter.get(), name.c_str(), False);
+    const Window owner =
+        XCreateSimpleWindow(squatter.get(), DefaultRootWindow(squatter.get()), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(squatter.get(), selection, owner, CurrentTime);
+    ASSERT_EQ(XGetSelectionOwner(squatter.get(), selection), owner);
 
     Process& here = start(brenvik(), "brenvik-here");
     ASSERT_TRUE(waitForWindow(kReleaseCaption, here).found) << here.output();
@@ -100,7 +100,6 @@ TEST_F(SideBySide, OneCopyPerDesktopThatNoOtherProgramCanBlock) {
     EXPECT_TRUE(here.running());
     Process& again = start(brenvik(), "brenvik-again");
     EXPECT_EQ(again.wait(10000), 255) << again.output();
-    close(squatter);
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
     EXPECT_EQ(here.wait(10000), 0);

@@ -80,6 +80,39 @@ TEST(LaunchCounter, UnwritableCounterIsSkippedSilently) {
     EXPECT_EQ(scripted::callsOf("PresentFrame").size(), 3u);  // the game ran all the same
     EXPECT_TRUE(fs::is_directory(run.folder / "HiScore.txt"));
     EXPECT_TRUE(fs::is_empty(run.folder / "HiScore.txt"));
+    // The new count was written beside it and could not take the name: that
+    // file is gone again.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(run.folder)) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+// Files beside the counter under the names a new count might be written
+// to: left by an earlier run (in a pid namespace the game has the same pid
+// at every start) or put there on purpose, as a plain file or as a link to
+// another file.  The count still rises, with the counter itself a link, and
+// nothing is written through them.
+TEST(LaunchCounter, FilesLeftBesideTheCounterNeverStopTheCount) {
+    const std::string leftover = "HiScore.txt." + std::to_string(getpid()) + ".new";
+    for (const bool leftoverIsALink : {false, true}) {
+        SCOPED_TRACE(leftoverIsALink ? "a leftover that links elsewhere" : "a plain leftover");
+        GameRun run;
+        run.files = {{"elsewhere", bytes({0x29, 0, 0, 0})}, {"victim", "keep"}};
+        run.prepare = [&](const fs::path& folder) {
+            fs::create_symlink("elsewhere", folder / "HiScore.txt");
+            if (leftoverIsALink) {
+                fs::create_symlink("victim", folder / leftover);
+            } else {
+                std::ofstream(folder / leftover) << "old";
+            }
+        };
+        run.input.resize(1);
+        EXPECT_EQ(run.run(), 0);
+        EXPECT_EQ(launchCount, 42);
+        EXPECT_EQ(fileBytes(run.folder / "HiScore.txt"), bytes({0x2A, 0, 0, 0}));
+        EXPECT_EQ(fileBytes(run.folder / "elsewhere"), bytes({0x29, 0, 0, 0}));
+        EXPECT_EQ(fileBytes(run.folder / "victim"), "keep");
+    }
 }
 
 // What the folder may hold under the counter's name instead of a plain

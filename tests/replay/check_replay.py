@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the replay tool's contract: input format, frame numbering, --every,
 the keys of each line and what frame 0 and frame 1 carry; bad input refused
-by line; a long count streamed; the working folder gone on every way out."""
+by line; input and output streamed, in memory that does not grow; the working
+folder gone on every way out."""
 import contextlib
 import json
 import os
@@ -10,6 +11,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 tool, program = sys.argv[1], sys.argv[2]
@@ -102,8 +104,12 @@ def ended(proc, what, timeout=60):
     return None
 
 
-# Bad numbers and lines: each refused with exit 2, nothing on stdout and one
-# line on stderr that names the line (or the option), before anything runs.
+# Bad numbers and lines: each refused with exit 2 and one line on stderr that
+# names the line (or the option).  A bad option is refused before anything
+# runs; a bad line once the frames of the lines before it have been written
+# (GOOD's six, after frame 0), and nothing after it is read.  A line past the
+# frame total (2,000,000,000 frames) is refused likewise, but only after the
+# frames before it have run, which no test can wait for.
 GOOD = "# a comment\n\n0 0 0 0 0 5\n1 1 1 0 0 # another\n"
 bad = [
     # (what, arguments, script, the message names)
@@ -124,8 +130,11 @@ bad = [
     ("a word", [], "1 2 x 0 0\n", "line 1"),
     ("a short line", [], "1 2 3\n", "line 1"),
     ("a long line", [], "0 0 0 0 0 1 1\n", "line 1"),
-    ("a bad line after good ones", [], GOOD + "0 0 0 0 0 99999999999999999999\n", "line 5"),
-    ("more frames than a frame number holds", [], HUGE * 21, "line 21"),
+    ("a bad line after good ones", [], GOOD + "0 0 0 0 0 99999999999999999999\n" + GOOD, "line 5"),
+    ("a line too long", [], "0 0 0 0 0 1 # " + "x" * 4096 + "\n", "line 1"),
+    ("a line without end", [], "0" * 1_000_000, "line 1"),
+    ("a long line after good ones", [], GOOD + "#" * 5000, "line 5"),
+    ("a bad line after good ones, --check", ["--check"], GOOD + "1 2 3\n", "line 5"),
     ("--every in exponent form", ["--every", "1e3"], GOOD, "--every"),
     ("--every 0", ["--every", "0"], GOOD, "--every"),
     ("--every that overflows", ["--every", "99999999999999999999"], GOOD, "--every"),
@@ -135,7 +144,9 @@ bad = [
 for what, args, script, names in bad:
     with fresh_tmpdir(what) as (tmp, env):
         code, frames, err = replay(script, *args, env=env)
-        check(code == 2 and not frames, f"{what}: exit code {code}, {len(frames)} frames written")
+        written = list(range(7)) if not args and script.startswith(GOOD) else []
+        check(code == 2 and [f["frame"] for f in frames] == written,
+              f"{what}: exit code {code}, {len(frames)} frames written")
         check(names in err and len(err.splitlines()) == 1, f"{what}: message {err!r}")
 
 # A working folder that cannot be made: a clear message and exit 2, no falling
@@ -174,26 +185,84 @@ for what, set_up, ends in [
             check(ends != 2 or "Broken pipe" in err, f"{what}: message {err!r}")
             check(usage.ru_maxrss < 500_000, f"{what}: peak memory {usage.ru_maxrss} kB")
 
+# Input and output streamed: the frames of a line are written before the
+# next line is read, so a reader sees them while the input is still open.
+with fresh_tmpdir("streamed") as (tmp, env):
+    proc = subprocess.Popen([tool], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
+    watchdog = threading.Timer(60, proc.kill)  # a tool that holds its frames back would hang the test
+    watchdog.start()
+    proc.stdin.write(b"0 0 0 0 0 1\n")
+    proc.stdin.flush()
+    first = [proc.stdout.readline() for _ in range(2)]
+    streamed = all(first) and proc.poll() is None
+    check(streamed and [json.loads(line)["frame"] for line in first] == [0, 1],
+          "streamed: frames 0 and 1 written while the input is open")
+    if streamed:
+        proc.stdin.write(b"0 0 0 0 0 1\n")
+        proc.stdin.close()
+        rest = proc.stdout.read().splitlines()
+        check([json.loads(line)["frame"] for line in rest] == [2], "streamed: the next line's frame after it")
+        check(proc.wait() == 0, f"streamed: exit code {proc.returncode}")
+    watchdog.cancel()
+    proc.kill()
+    proc.wait()
+    with contextlib.suppress(BrokenPipeError):
+        proc.stdin.close()
+    proc.stdout.close()
+
+
+def resident_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+
+
+# Endless input that runs no frame, as fast as `yes` writes it: the tool keeps
+# reading without holding on to anything, and a stop signal ends it.
+with fresh_tmpdir("endless input of count 0") as (tmp, env):
+    yes = subprocess.Popen(["yes", "0 0 0 0 0 0"], stdout=subprocess.PIPE)
+    proc = subprocess.Popen([tool], stdin=yes.stdout, stdout=subprocess.PIPE, env=env,
+                            preexec_fn=with_signals(default=[signal.SIGTERM]))
+    yes.stdout.close()
+    time.sleep(1)
+    early = resident_kb(proc.pid)
+    time.sleep(3)
+    late = resident_kb(proc.pid)
+    check(proc.poll() is None, "endless input: still reading")
+    check(late - early < 16_000, f"endless input: memory grew from {early} kB to {late} kB")
+    proc.send_signal(signal.SIGTERM)
+    usage = ended(proc, "endless input")
+    yes.kill()
+    yes.wait()
+    check(proc.stdout.read() == b"", "endless input: no frame")
+    proc.stdout.close()
+    if usage:
+        check(proc.returncode == -signal.SIGTERM, f"endless input: exit code {proc.returncode}")
+        check(usage.ru_maxrss < 500_000, f"endless input: peak memory {usage.ru_maxrss} kB")
+
 # A signal in the middle of a long run: the writer blocked on a full pipe that
-# nobody reads, and --check busy with its frames.  The tool ends by the signal
-# (no summary from --check), with its folder gone.
+# nobody reads, --check busy with its frames, and the tool waiting for input
+# that does not come.  The tool ends by the signal (no summary from --check),
+# with its folder gone.
 for sig in [signal.SIGINT, signal.SIGTERM]:
-    for args in [[], ["--check"]]:
-        what = f"{sig.name} with {args or 'output to a full pipe'}"
+    for args, script, then_close in [([], HUGE, True), (["--check"], HUGE, True), ([], "0 0 0 0 0 1\n", False)]:
+        what = f"{sig.name} with {args or ('output to a full pipe' if then_close else 'input still to come')}"
         with fresh_tmpdir(what) as (tmp, env):
             proc = subprocess.Popen([tool, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, env=env, preexec_fn=with_signals(default=[sig]))
-            proc.stdin.write(HUGE.encode())
-            proc.stdin.close()
+            proc.stdin.write(script.encode())
+            proc.stdin.flush()
+            if then_close:
+                proc.stdin.close()
             deadline = time.monotonic() + 60
             while not os.listdir(tmp) and proc.poll() is None and time.monotonic() < deadline:
                 time.sleep(0.01)
             check(len(os.listdir(tmp)) == 1, f"{what}: one working folder while it runs")
-            time.sleep(0.2)  # into the frames: the pipe fills, --check is at work
+            time.sleep(0.2)  # into the frames: the pipe fills, --check is at work, the input has run dry
             proc.send_signal(sig)
             if ended(proc, what):
                 check(proc.returncode == -sig, f"{what}: exit code {proc.returncode}")
                 check(not args or proc.stdout.read() == b"", f"{what}: no summary")
+            proc.stdin.close()
             proc.stdout.close()
             proc.stderr.close()
 

@@ -8,9 +8,15 @@
 // Each input line is "x y buttons space escape [count]": the mouse position,
 // the mouse buttons (bit 0 left, 1 right, 2 middle: 0 to 7), the space and
 // Escape keys (0 or 1), held for `count` frames (default 1, at most
-// 100000000).  "#" starts a comment.  Every field is a whole decimal number.
-// After the last scripted frame the window counts as closed.  A long count
-// costs no memory: frames are made and written one at a time.
+// 100000000).  "#" starts a comment.  Every field is a whole decimal number,
+// and a line is at most 4096 characters.  After the last scripted frame the
+// window counts as closed.
+//
+// The input is streamed: a line is read once the frames of the line before
+// have run and been written, so output comes while the input is still being
+// written, and lines the run never reaches (after Escape) are never read.
+// Nothing grows with the input: a long count, or endless lines that run no
+// frame, cost no memory.
 //
 // --check writes no state.  It runs without the kit's records and checks the
 // game's invariants at the end of every frame, and that the frame loop never
@@ -19,11 +25,13 @@
 //
 // The game runs in a fresh folder under $TMPDIR (/tmp when unset), removed on
 // every way out.  Exit status: the game's own (0 for a run that ended), 1 for
-// a --check failure, 2 when the tool could not do its work (bad arguments or
-// input, refused before anything runs; no working folder; stdout failed), each
-// with one line on stderr.  SIGINT, SIGTERM, SIGHUP, and a reader of stdout
-// that goes away, end the run at the next frame boundary; the process then
-// dies of that signal (SIGPIPE for the reader).
+// a --check failure, 2 when the tool could not do its work (bad arguments,
+// refused before anything runs; a bad input line, refused once the frames of
+// the lines before it have run and been written; a failed read of the input;
+// no working folder; stdout failed), each with one line on stderr.  SIGINT,
+// SIGTERM, SIGHUP, and a reader of stdout that goes away, end the run at the
+// next frame boundary, or at once while the tool waits for input; the
+// process then dies of that signal (SIGPIPE for the reader).
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -40,7 +48,9 @@
 #include <string_view>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "alloc_count.h"
 #include "game.h"
@@ -89,6 +99,12 @@ bool stopping() { return stopSignal != 0 || writeError != 0; }
 // A reader that went away ends the process by SIGPIPE, as a plain write would
 // have, unless whoever started it ignores SIGPIPE: then it is a failed write.
 bool endsBySigpipe() { return writeError == EPIPE && !pipeSignalIgnored; }
+
+// Sends out what stdout holds so far, noting a failure as writeFrame does.
+void flushOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 && !writeError) writeError = errno ? errno : EIO;
+}
 
 // Closes the window at the next frame boundary.  Frame 0 is seen inside
 // frame 1's loop head, so that frame ends unshown.
@@ -218,13 +234,11 @@ void writeFrame(int frame) {
     }
 }
 
-// --- the script ---
+// --- the script, read as the frames need it ---
 
-// One line of the script: `count` frames of one input.
-struct Run {
-    scripted::FrameInput input;
-    int count;
-};
+// One line of input: the fields, a comment and room to spare.  A longer line
+// is refused rather than gathered, so that no input can make the tool grow.
+constexpr size_t longestLine = 4096;
 
 // The fields of an input line, in order, and the values each may take.
 struct Field {
@@ -239,6 +253,7 @@ constexpr Field lineFields[] = {
     {"escape", 0, 1},
     {"count", 0, 100'000'000},
 };
+constexpr size_t fieldCount = std::size(lineFields);
 // Frame numbers are ints; however many lines there are, they stay well
 // within one.
 constexpr long long maxScriptFrames = 2'000'000'000;
@@ -251,64 +266,158 @@ bool wholeNumber(std::string_view text, long long low, long long high, long long
     return error == std::errc{} && stop == end && value >= low && value <= high;
 }
 
-// The blank-separated words of a line.
-std::vector<std::string_view> words(std::string_view line) {
+// The blank-separated words of a line: how many there are, and the first
+// ones, as many as `found` holds.
+template <size_t N>
+size_t words(std::string_view line, std::string_view (&found)[N]) {
     constexpr std::string_view blanks = " \t\r\v\f";
-    std::vector<std::string_view> found;
+    size_t count = 0;
     for (size_t at = line.find_first_not_of(blanks); at != std::string_view::npos;
          at = line.find_first_not_of(blanks, at)) {
         const size_t end = std::min(line.find_first_of(blanks, at), line.size());
-        found.push_back(line.substr(at, end - at));
+        if (count < N) found[count] = line.substr(at, end - at);
+        count++;
         at = end;
     }
-    return found;
+    return count;
 }
 
-// Reads the whole script before anything runs, so that a bad line anywhere
-// refuses the run with nothing written.  On a bad line, says which on stderr
-// and returns false.
-bool readScript(std::istream& in, std::vector<Run>& script) {
-    std::string line;
-    long long frames = 0;
-    for (int lineNumber = 1; std::getline(in, line); lineNumber++) {
-        const std::vector<std::string_view> fields =
-            words(std::string_view(line).substr(0, line.find('#')));
-        if (fields.empty()) continue;
-        if (fields.size() < 5 || fields.size() > 6) {
-            std::cerr << "line " << lineNumber << ": expected x y buttons space escape [count], not "
-                      << fields.size() << " fields\n";
-            return false;
+// The input, a line at a time, each one read only once the frames of the
+// one before have run: in fixed memory, with no allocation, and ended at
+// once by a stop signal even while it waits for more.
+class Script {
+public:
+    // The next line that holds frames: its input and count.  False at the
+    // end of the input, at a stop signal, and at a bad line or a failed read
+    // (failed() then, after one line on stderr).
+    bool next(scripted::FrameInput& input, int& count) {
+        for (;;) {
+            std::string_view line;
+            switch (readLine(line)) {
+                case Got::Line: break;
+                case Got::End: return false;
+                case Got::TooLong:
+                    return refuse("line %lld: longer than %zu characters", lineNumber_, longestLine);
+                case Got::Failed: return refuse("reading the input failed: %s", std::strerror(errno));
+            }
+            if (!parse(line.substr(0, line.find('#')), input, count)) return false;
+            if (count > 0) return true;
         }
-        long long values[std::size(lineFields)] = {0, 0, 0, 0, 0, 1};
-        for (size_t i = 0; i < fields.size(); i++) {
+    }
+    bool failed() const { return failed_; }
+
+private:
+    enum class Got { Line, End, TooLong, Failed };
+
+    bool refuse(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, format);
+        std::vfprintf(stderr, format, args);
+        va_end(args);
+        std::fputc('\n', stderr);
+        failed_ = true;
+        return false;
+    }
+
+    // Reads a line's fields; false after the message when they are bad.  A
+    // line with no fields is a count of 0.
+    bool parse(std::string_view line, scripted::FrameInput& input, int& count) {
+        std::string_view fields[fieldCount];
+        const size_t found = words(line, fields);
+        count = 0;
+        if (found == 0) return true;
+        if (found < fieldCount - 1 || found > fieldCount) {
+            return refuse("line %lld: expected x y buttons space escape [count], not %zu fields", lineNumber_,
+                          found);
+        }
+        long long values[fieldCount] = {0, 0, 0, 0, 0, 1};
+        for (size_t i = 0; i < found; i++) {
             const Field& field = lineFields[i];
             if (!wholeNumber(fields[i], field.low, field.high, values[i])) {
-                std::cerr << "line " << lineNumber << ": " << field.name
-                          << " must be a whole number from " << field.low << " to " << field.high
-                          << ", not \"" << fields[i] << "\"\n";
-                return false;
+                return refuse("line %lld: %s must be a whole number from %lld to %lld, not \"%.*s\"", lineNumber_,
+                              field.name, field.low, field.high, static_cast<int>(fields[i].size()),
+                              fields[i].data());
             }
         }
-        frames += values[5];
-        if (frames > maxScriptFrames) {
-            std::cerr << "line " << lineNumber << ": the script runs past " << maxScriptFrames
-                      << " frames\n";
-            return false;
+        frames_ += values[5];
+        if (frames_ > maxScriptFrames) {
+            return refuse("line %lld: the script runs past %lld frames", lineNumber_, maxScriptFrames);
         }
-        scripted::FrameInput input;
         input.x = static_cast<int>(values[0]);
         input.y = static_cast<int>(values[1]);
         input.buttons = static_cast<int>(values[2]);
         input.space = values[3] != 0;
         input.escape = values[4] != 0;
-        script.push_back({input, static_cast<int>(values[5])});
+        count = static_cast<int>(values[5]);
+        return true;
     }
-    if (in.bad()) {
-        std::cerr << "reading the input failed\n";
-        return false;
+
+    // The next line, without its newline; the last one may lack it.
+    Got readLine(std::string_view& line) {
+        lineNumber_++;
+        size_t length = 0;
+        for (;;) {
+            if (start_ == end_) {
+                const Got filled = fill();
+                if (filled == Got::End && length > 0) break;
+                if (filled != Got::Line) return filled;
+            }
+            const char* from = buffer_ + start_;
+            const char* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - start_));
+            const size_t taken = static_cast<size_t>((newline ? newline : buffer_ + end_) - from);
+            if (length + taken > longestLine) return Got::TooLong;
+            std::memcpy(line_ + length, from, taken);
+            length += taken;
+            start_ += taken + (newline ? 1 : 0);
+            if (newline) break;
+        }
+        line = std::string_view(line_, length);
+        return Got::Line;
     }
-    return true;
-}
+
+    // Refills the buffer from stdin: Line when it holds bytes again.  The
+    // frames written so far go out first, since more input may be a while.
+    // The wait for input is ended by a stop signal, which counts as the
+    // end: the signals are held back from the check until the wait, so that
+    // one cannot slip in between and leave the tool waiting.
+    Got fill() {
+        flushOutput();
+        if (writeError) return Got::End;
+        sigset_t stops, before;
+        sigemptyset(&stops);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+        for (;;) {
+            sigprocmask(SIG_BLOCK, &stops, &before);
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            const int ready = stopSignal ? 0 : ppoll(&in, 1, nullptr, &before);
+            const int pollError = errno;
+            sigprocmask(SIG_SETMASK, &before, nullptr);
+            if (stopSignal) return Got::End;
+            if (ready < 0 && pollError != EINTR) {
+                errno = pollError;
+                return Got::Failed;
+            }
+            if (ready <= 0) continue;
+            const ssize_t got = read(STDIN_FILENO, buffer_, sizeof buffer_);
+            if (got > 0) {
+                start_ = 0;
+                end_ = static_cast<size_t>(got);
+                return Got::Line;
+            }
+            if (got == 0) return Got::End;
+            if (errno != EINTR && errno != EAGAIN) return Got::Failed;
+        }
+    }
+
+    char buffer_[65536];
+    size_t start_ = 0, end_ = 0;  // the bytes of buffer_ not yet taken
+    char line_[longestLine];
+    long long lineNumber_ = 0;
+    long long frames_ = 0;
+    bool failed_ = false;
+};
+
+Script script;
 
 // --- check mode ---
 
@@ -440,10 +549,10 @@ bool invariantsHold() {
            inRange("blastTimer", blastTimer, 0, highestBlastTimer);
 }
 
-// Runs the whole script, with the kit recording nothing, the invariants
+// Runs the script, with the kit recording nothing, the invariants
 // checked after start-up and at the end of every frame, and allocations
 // counted from the start of frame 1 to the end of the run.  A stop signal
-// ends the run without a summary.
+// or a bad line ends the run without a summary.
 int runChecked(GameRun& game) {
     int failedAt = -1;
     int framesRun = 0;
@@ -468,7 +577,7 @@ int runChecked(GameRun& game) {
     };
     const int exitCode = game.run();
     allocCount::stop();
-    if (stopSignal) return exitCode;
+    if (stopSignal || script.failed()) return exitCode;
 
     if (failedAt < 0 && allocCount::count() > 0) {
         failedAt = framesRun;
@@ -487,7 +596,9 @@ int runChecked(GameRun& game) {
 }
 
 // Writes frame 0 and every `every`th frame; a stop signal or a failed write
-// ends the run at the frame's end.
+// ends the run at the frame's end.  Frame 0 goes out with frame 1, or at the
+// end when no line runs a frame; a bad line before any frame ran leaves
+// nothing written.
 int runWritten(GameRun& game, long long every) {
     bool startWritten = false;
     game.setup = [&] {
@@ -501,7 +612,7 @@ int runWritten(GameRun& game, long long every) {
         if (stopping()) endRunAfter(frame);
     };
     const int exitCode = game.run();
-    if (!startWritten && exitCode == 0) writeFrame(0);
+    if (!startWritten && exitCode == 0 && !script.failed()) writeFrame(0);
     return exitCode;
 }
 
@@ -526,12 +637,10 @@ int replay(int argc, char** argv) {
         }
     }
 
-    std::vector<Run> script;
-    if (!readScript(std::cin, script)) return 2;
     GameRun game;
     game.withAssets = true;
     game.kit = [&] {
-        for (const Run& run : script) scripted::addFrames(run.input, run.count);
+        scripted::streamFrames([](scripted::FrameInput& input, int& count) { return script.next(input, count); });
         scripted::setRecording(!check);
         // Reading and checking the files the game names is the kit's work,
         // as in the SDL kit: not the game's allocations.
@@ -545,13 +654,12 @@ int replay(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 2;
     }
-    errno = 0;
-    if (std::fflush(stdout) != 0 && !writeError) writeError = errno ? errno : EIO;
+    flushOutput();
     if (writeError && !endsBySigpipe() && !stopSignal) {
         std::cerr << "writing the output failed: " << std::strerror(writeError) << "\n";
         return 2;
     }
-    return exitCode;
+    return script.failed() ? 2 : exitCode;
 }
 
 }  // namespace

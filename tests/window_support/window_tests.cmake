@@ -7,12 +7,13 @@
 #                   [ISOLATED] [TIMEOUT seconds] [ENVIRONMENT var=value...])
 #
 #     One test.  ISOLATED runs the command in a network namespace of its own
-#     (isolated.sh): the programs allow one running copy per caption, and the
-#     namespace keeps tests running side by side, and a game the developer
-#     has open, from counting as each other's copy.  Where the system grants
-#     no namespace, the isolated tests take turns instead.  The X server
-#     stays outside: servers in separate namespaces can pick the same display
-#     number.  TIMEOUT defaults to 60 seconds.
+#     (isolated.sh), without network.  (The programs allow one running copy
+#     per caption on a desktop, and each test's private display keeps tests
+#     running side by side, and a game the developer has open, from counting
+#     as each other's copy.)  Where the system grants no namespace, the
+#     isolated tests take turns instead.  The X server stays outside: servers
+#     in separate namespaces can pick the same display number.  TIMEOUT
+#     defaults to 60 seconds.
 #
 #   add_window_test_groups(PREFIX prefix TARGET gtest-target GROUPS group...
 #                          [ISOLATED] [TIMEOUT seconds] [ENVIRONMENT var=value...])
