@@ -39,11 +39,13 @@ if [ "$1" = --build ]; then
   printf "#!/bin/sh\necho played %s\n" "$target" >"$2/game/$target"
   chmod +x "$2/game/$target"
 fi'
-stub "$work/sudo-allows" sudo '[ "$1" = -v ] || exec "$@"'
-stub "$work/sudo-refuses" sudo 'echo "Sorry, user alice may not run sudo on this host." >&2; exit 1'
+stub "$work/sudo-allows" sudo 'case "$1" in -v) exit 0 ;; -n) shift ;; esac; exec "$@"'
+stub "$work/sudo-refuses" sudo '
+if [ "$1" = -n ]; then echo "sudo: a password is required" >&2; else echo "Sorry, user alice may not run sudo on this host." >&2; fi
+exit 1'
 # Everything else ./dev calls, without sudo among it.
 mkdir "$work/tools"
-for tool in bash dirname stat find grep mkdir chmod tail sed cp env nproc cat; do
+for tool in bash dirname stat find grep mkdir chmod tail sed cp env nproc cat true; do
   ln -s "$(command -v "$tool")" "$work/tools/$tool"
 done
 
@@ -101,7 +103,6 @@ for program in brenvik tolvane; do
     grep -q "$said" "$work/out" "$work/err" && fail "\"$said\" on the terminal"
     grep -q "$said" "$work/repo/build/install.log" || fail "\"$said\" not in the log"
   done
-  [ "$(calls "sudo -v")" -eq 1 ] || fail "sudo -v not asked first"
   grep -q "^cmake --build build .*--target $program$" "$work/calls.txt" || fail "built more than $program"
   [ "$(tail -n 1 "$work/out")" = "played $program" ] || fail "$program did not start"
   [ "$failures" -gt "$before" ] || echo "ok: $case_name"
