@@ -7,17 +7,14 @@
 #include <fstream>
 #include <thread>
 
-#ifndef WINDOW_TEST_BUILD_SLOWDOWN
-#define WINDOW_TEST_BUILD_SLOWDOWN 1
-#endif
 
 namespace wintest {
 
 namespace {
 
 // Runnable processes per processor this program may run on, over the last
-// minute, from 1 (idle or just busy) up to 4: past that a limit would only
-// delay the report of a real fault.
+// minute, from 1 (idle or just busy) up to WINDOW_TEST_MOST_LOAD, which the
+// tests' CTest limits allow for.
 double loadFactor() {
     double load = 0;
     std::ifstream("/proc/loadavg") >> load;
@@ -25,7 +22,7 @@ double loadFactor() {
     CPU_ZERO(&allowed);
     int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
     if (cpus <= 0) cpus = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(load / cpus, 1.0, 4.0);
+    return std::clamp(load / cpus, 1.0, static_cast<double>(WINDOW_TEST_MOST_LOAD));
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 namespace wintest {
 
 // How much slower than an idle machine with the optimised build things run
-// now: the build's own factor (WINDOW_TEST_BUILD_SLOWDOWN, set for the
-// sanitizer build) times the load on the processors this test may use.
+// now: the build's own factor (WINDOW_TEST_BUILD_SLOWDOWN, 3 for the
+// sanitizer build) times the load on the processors this test may use, up
+// to WINDOW_TEST_MOST_LOAD (window_tests.cmake sets both).
 double timeScale();
 // milliseconds stretched by timeScale().
 int scaled(int milliseconds);
