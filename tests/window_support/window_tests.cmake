@@ -40,7 +40,7 @@ set(WINDOW_TEST_ISOLATED ${CMAKE_CURRENT_LIST_DIR}/isolated.sh)
 set(WINDOW_TEST_ENVIRONMENT
   "SDL_AUDIODRIVER=dummy"
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
-execute_process(COMMAND unshare --net true RESULT_VARIABLE WINDOW_TEST_NO_NAMESPACE
+execute_process(COMMAND ${WINDOW_TEST_ISOLATED} --check RESULT_VARIABLE WINDOW_TEST_NO_NAMESPACE
                 OUTPUT_QUIET ERROR_QUIET)
 
 function(add_window_test)
