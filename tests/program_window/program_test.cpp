@@ -75,6 +75,7 @@ std::string ProgramTest::startServer() {
     Launch launch;
     launch.argv = {XVFB_SCRIPT};
     server_ = &startHelper(launch, "Xvfb");
+    serverPid_ = -1;
     // It prints "DISPLAY PID" once the server accepts connections.
     std::string said;
     pollUntil(
@@ -87,6 +88,7 @@ std::string ProgramTest::startServer() {
     std::string display;
     if (!(words >> display >> serverPid_) || display.empty() || display[0] != ':') {
         server_->kill();
+        serverPid_ = -1;
         return "";
     }
     return display;

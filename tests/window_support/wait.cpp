@@ -7,7 +7,6 @@
 #include <fstream>
 #include <thread>
 
-
 namespace wintest {
 
 namespace {
