@@ -3,8 +3,6 @@
 // to, broken assets, no sound device, and the display going away.
 #include "harness.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -30,7 +28,7 @@ TEST_F(Closing, AtAnyMomentTheGameEndsWithExitCodeZero) {
         Process& game = start(brenvik(), "brenvik-" + std::to_string(run));
         pauseFor(delay);
         ASSERT_TRUE(pollUntil([&] { return closeWindow(kReleaseCaption) == 0 || !game.running(); }, 10000, 2));
-        EXPECT_EQ(game.wait(10000), 0) << game.output() << log();
+        EXPECT_EQ(game.finish(10000), 0) << game.output() << log();
         EXPECT_TRUE(folder_.processesInside().empty());
         // The first frame selects the text face, which the log records.
         if (log().find("font \"") == std::string::npos) ++beforeFirstFrame;
@@ -108,7 +106,7 @@ TEST_F(Inactive, NoFrameRunsInTheBackgroundUncoveringRepaintsAndPlayGoesOnWhenAc
     EXPECT_TRUE(pollUntil([&] { return grabWindow(window) != stopped; }, 3000));
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0);
+    EXPECT_EQ(game.finish(10000), 0);
 }
 
 // --- files ---
@@ -116,19 +114,25 @@ TEST_F(Inactive, NoFrameRunsInTheBackgroundUncoveringRepaintsAndPlayGoesOnWhenAc
 using Files = ProgramTest;
 
 TEST_F(Files, AFolderNothingCanBeWrittenToStillPlaysAndKeepsTheCount) {
-    // Root may write anywhere; an unprivileged user in a folder of root's,
-    // closed for writing, may not.
+    // Neither the folder nor the counter in it can be written, by their
+    // modes alone; root gives up what lets it write past them.
     folder_.write("HiScore.txt", countBytes(41));
+    ASSERT_EQ(chmod(folder_.file("HiScore.txt").c_str(), 0444), 0);
     ASSERT_EQ(chmod(folder_.play().c_str(), 0555), 0);
-    const Launch game = asNobody(brenvik(), folder_);
-    Launch probe = game;
-    probe.argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", "sh", "-c",
-                  "touch HiScore.txt || touch probe"};
-    Process& tryWrite = start(probe, "write-probe");
-    ASSERT_NE(tryWrite.wait(10000), 0) << "the folder is writable: the test proves nothing";
+    const Launch game = boundByFileModes(brenvik());
+    // A shell held the same way tries both; unless it says "closed" the
+    // test would prove nothing.
+    Launch probe;
+    probe.argv = {"sh", "-c",
+                  "if (: >>HiScore.txt) 2>/dev/null || (: >probe) 2>/dev/null; then echo writable; else echo closed; fi"};
+    Process& tryWrite = start(boundByFileModes(probe), "write-probe");
+    tryWrite.finish(10000);
+    if (tryWrite.output() != "closed\n") {
+        GTEST_SKIP() << "the folder cannot be closed for writing to this account here: " << tryWrite.output();
+    }
 
     parkPointer();
-    Process& play = start(game, "brenvik-nobody");
+    Process& play = start(game, "brenvik-bound");
     const WindowInfo window = waitForWindow(kReleaseCaption, play);
     ASSERT_TRUE(window.found) << play.output();
     // It plays as usual.
@@ -145,7 +149,7 @@ TEST_F(Files, AFolderNothingCanBeWrittenToStillPlaysAndKeepsTheCount) {
     EXPECT_TRUE(pollUntil([&] { return grabWindow(window) != first; }, 2000));
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(play.wait(10000), 0) << play.output();
+    EXPECT_EQ(play.finish(10000), 0) << play.output();
     EXPECT_EQ(folder_.read("HiScore.txt"), countBytes(41));
 }
 
@@ -180,7 +184,7 @@ TEST_P(BrokenAsset, TheGameRunsAndTheLogNamesTheFile) {
     EXPECT_NE(log().find(std::string("\"") + fault.file + "\""), std::string::npos) << log();
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0);
+    EXPECT_EQ(game.finish(10000), 0);
 }
 
 // The goal's fanfare loads only when the hero gets home, not at the start.
@@ -209,7 +213,7 @@ TEST_F(Files, NoSoundDeviceRunsSilent) {
     EXPECT_NE(log().find("audio driver dummy"), std::string::npos) << log();
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0);
+    EXPECT_EQ(game.finish(10000), 0);
 }
 
 // --- the display goes away ---
@@ -233,9 +237,8 @@ TEST_P(DisplayGone, TheGameEndsWithExitCodeMinusOne) {
         pauseFor(200);
     }
 
-    ::kill(server_->pid(), SIGKILL);
-    EXPECT_TRUE(server_->wait(10000).has_value());
-    EXPECT_EQ(game.wait(10000), 255) << game.output();
+    EXPECT_TRUE(killServer());
+    EXPECT_EQ(game.finish(10000), 255) << game.output();
     EXPECT_NE(log().find("display was lost"), std::string::npos) << log();
 }
 
@@ -251,9 +254,8 @@ TEST_F(DisplayLossEarly, DuringStartUpTheGameEndsWithExitCodeMinusOne) {
         ASSERT_FALSE(display.empty());
         Process& game = start(onDisplay(brenvik(), display), "brenvik-" + std::to_string(delay));
         pauseFor(delay);
-        ::kill(server_->pid(), SIGKILL);
-        EXPECT_TRUE(server_->wait(10000).has_value());
-        EXPECT_EQ(game.wait(10000), 255) << game.output();
+        EXPECT_TRUE(killServer());
+        EXPECT_EQ(game.finish(10000), 255) << game.output();
         const std::string said = log();
         EXPECT_TRUE(said.find("display was lost") != std::string::npos || said.find("no display") != std::string::npos)
             << said;

@@ -17,8 +17,6 @@ GameFolder::GameFolder() {
     out_ = root_ + "/out";
     fs::create_directory(play_);
     fs::create_directory(out_);
-    // Open to every user, for the run as an unprivileged user.
-    for (const auto& dir : {root_, play_, out_}) chmod(dir.c_str(), 0755);
     // assets/ holds exactly what the programs load.
     for (const auto& asset : fs::directory_iterator(ASSETS_DIR)) {
         fs::copy_file(asset.path(), file(asset.path().filename().string()));
@@ -26,6 +24,7 @@ GameFolder::GameFolder() {
 }
 
 GameFolder::~GameFolder() {
+    // A test may have closed it for writing.
     chmod(play_.c_str(), 0755);
     std::error_code ignored;
     fs::remove_all(root_, ignored);

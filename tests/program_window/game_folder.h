@@ -15,7 +15,7 @@ namespace progwin {
 
 // A fresh folder outside the repository, removed afterwards:
 //   <root>/play  the programs' working folder, with copies of the assets
-//   <root>/out   what the programs print, binaries copied for other users
+//   <root>/out   what the programs print, and what the test keeps beside them
 class GameFolder {
 public:
     GameFolder();

@@ -104,7 +104,7 @@ TEST_P(HostileFiles, AreRefusedWhileTheGamePlaysInLittleMemory) {
     EXPECT_LT(peakMebibytes(game.pid()), 200);
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0) << game.output();
+    EXPECT_EQ(game.finish(10000), 0) << game.output();
     if (hostile.logged != nullptr) {
         EXPECT_NE(log().find(hostile.logged), std::string::npos) << log();
     }
@@ -125,7 +125,7 @@ TEST_F(HostileNeighbours, AWindowDestroyedByAnotherProgramEndsTheGameAsAClose) {
     ASSERT_TRUE(window.found) << game.output();
     ASSERT_TRUE(waitForFirstFrame(window));
     ASSERT_EQ(xdotool("windowclose " + window.id), 0);
-    EXPECT_EQ(game.wait(10000), 0) << game.output();
+    EXPECT_EQ(game.finish(10000), 0) << game.output();
     EXPECT_NE(log().find("the window was destroyed by another program"), std::string::npos) << log();
     EXPECT_NE(log().find("ShutdownKit"), std::string::npos) << log();
 }
@@ -145,7 +145,7 @@ TEST_F(HostileNeighbours, StartsNoOtherProgram) {
     ASSERT_TRUE(window.found) << game.output();
     ASSERT_TRUE(waitForFirstFrame(window));
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0) << game.output();
+    EXPECT_EQ(game.finish(10000), 0) << game.output();
     const std::string calls = readFile(trace);
     int programs = 0;
     for (std::size_t at = calls.find("execve("); at != std::string::npos; at = calls.find("execve(", at + 1)) {

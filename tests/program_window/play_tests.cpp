@@ -79,7 +79,7 @@ TEST_F(Play, ClickClearsABlockTheReadoutShowsZeroAndSpaceRestoresTheLevel) {
 
     EXPECT_TRUE(game.running());
     HeldKey escape("Escape");
-    EXPECT_EQ(game.wait(10000), 0);
+    EXPECT_EQ(game.finish(10000), 0);
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 #include "program_test.h"
 
-#include "shell.h"
 #include "wait.h"
-#include "x_window.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <X11/Xlib.h>
 
 #include <filesystem>
-#include <random>
+#include <sstream>
 
 namespace progwin {
 
@@ -38,7 +35,8 @@ const auto* const kHoldDisplay = ::testing::AddGlobalTestEnvironment(new HoldDis
 }  // namespace
 
 void ProgramTest::TearDown() {
-    for (auto& helper : helpers_) helper->kill();
+    // Asked first, so that a server removes its lock and socket files.
+    for (auto& helper : helpers_) helper->stop();
     for (auto& process : processes_) {
         if (process->running()) {
             ADD_FAILURE() << "process " << process->pid() << " was still running at the end of the test";
@@ -74,25 +72,32 @@ Process& ProgramTest::start(const Launch& launch, const std::string& label) {
 }
 
 std::string ProgramTest::startServer() {
-    // A server killed by a test leaves its lock file behind: draw new
-    // numbers on every call, not the same ones again.
-    static std::mt19937 random(static_cast<unsigned>(getpid()));
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const std::string number = std::to_string(500 + random() % 500);
-        if (std::filesystem::exists("/tmp/.X" + number + "-lock")) continue;
-        Launch server;
-        server.argv = {"Xvfb", ":" + number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
-        server_ = &startHelper(server, "Xvfb");
-        const bool ready = pollUntil(
-            [&] {
-                return wintest::run(xCommand("xwininfo -root >/dev/null 2>&1", ":" + number)) == 0 ||
-                       !server_->running();
-            },
-            10000, 50);
-        if (ready && server_->running()) return ":" + number;
+    Launch launch;
+    launch.argv = {XVFB_SCRIPT};
+    server_ = &startHelper(launch, "Xvfb");
+    serverPid_ = -1;
+    // It prints "DISPLAY PID" once the server accepts connections.
+    std::string said;
+    pollUntil(
+        [&] {
+            said = server_->output();
+            return said.find('\n') != std::string::npos || !server_->running();
+        },
+        30000, 50);
+    std::istringstream words(said);
+    std::string display;
+    if (!(words >> display >> serverPid_) || display.empty() || display[0] != ':') {
         server_->kill();
+        serverPid_ = -1;
+        return "";
     }
-    return "";
+    return display;
+}
+
+bool ProgramTest::killServer() {
+    if (server_ == nullptr || serverPid_ <= 0) return false;
+    ::kill(serverPid_, SIGKILL);
+    return server_->wait(10000).has_value();
 }
 
 }  // namespace progwin

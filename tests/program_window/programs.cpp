@@ -1,12 +1,8 @@
 #include "programs.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
+#include <unistd.h>
 
 namespace progwin {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,18 +18,12 @@ Launch program(const char* path) {
 Launch brenvik() { return program(BRENVIK); }
 Launch tolvane() { return program(TOLVANE); }
 
-Launch asNobody(const Launch& launch, const GameFolder& folder) {
-    // The build folder may be closed to other users; a copy next to the
-    // working folder is not.
-    const fs::path binary = launch.argv.at(0);
-    const fs::path copy = fs::path(folder.out()) / binary.filename();
-    fs::copy_file(binary, copy, fs::copy_options::overwrite_existing);
-    chmod(copy.c_str(), 0755);
-    Launch as = launch;
-    as.argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", copy.string()};
-    as.argv.insert(as.argv.end(), launch.argv.begin() + 1, launch.argv.end());
-    as.setEnv.emplace_back("HOME", folder.out());
-    return as;
+Launch boundByFileModes(const Launch& launch) {
+    if (geteuid() != 0) return launch;
+    Launch bound = launch;
+    bound.argv = {"setpriv", "--inh-caps=-all", "--bounding-set=-all", "--"};
+    bound.argv.insert(bound.argv.end(), launch.argv.begin(), launch.argv.end());
+    return bound;
 }
 
 }  // namespace progwin

@@ -25,8 +25,9 @@ constexpr Rect kReadout{0, 16, 64, 28};
 // window tests share (dummy audio unless a test says otherwise).
 Launch brenvik();
 Launch tolvane();
-// The same launch, run as an unprivileged user (nobody) from a copy of the
-// binary that user can reach.
-Launch asNobody(const Launch& launch, const GameFolder& folder);
+// The same launch, bound by file modes whoever runs the tests: for root,
+// with every capability given up (setpriv), so that a folder or file closed
+// for writing is closed to it too; for an ordinary user, as it is.
+Launch boundByFileModes(const Launch& launch);
 
 }  // namespace progwin

@@ -34,7 +34,7 @@ TEST_F(Release, WindowShowsThePictureTheBlitListDescribes) {
     EXPECT_TRUE(matched) << mismatches(shot, points) << "; screenshot in " << keepForLook(shot, "release-picture");
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0);
+    EXPECT_EQ(game.finish(10000), 0);
 }
 
 TEST_F(Release, EscapeEndsTheGameWithExitCodeZero) {
@@ -45,7 +45,7 @@ TEST_F(Release, EscapeEndsTheGameWithExitCodeZero) {
     {
         // Held across a frame's end, where the game looks at it.
         HeldKey escape("Escape");
-        EXPECT_EQ(game.wait(10000), 0);
+        EXPECT_EQ(game.finish(10000), 0);
     }
     EXPECT_FALSE(waitForWindow(kReleaseCaption, game, 0).found);
 }
@@ -56,7 +56,7 @@ TEST_F(Release, ClosingTheWindowEndsTheGameWithExitCodeZero) {
     ASSERT_TRUE(window.found) << game.output();
     ASSERT_TRUE(waitForFirstFrame(window));
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0);
+    EXPECT_EQ(game.finish(10000), 0);
     EXPECT_NE(log().find("window closed"), std::string::npos) << log();
 }
 
@@ -69,7 +69,7 @@ TEST_F(Release, EachStartRaisesTheLaunchCountByOne) {
         EXPECT_TRUE(pollUntil([&] { return launchCount(folder_) == expected; }, 5000));
         EXPECT_EQ(folder_.read("HiScore.txt"), countBytes(expected));
         EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-        EXPECT_EQ(game.wait(10000), 0);
+        EXPECT_EQ(game.finish(10000), 0);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(Release, MissingSpriteSheetShowsTheBackgroundAndTheReadoutOnly) {
     EXPECT_NE(log().find("vobbin20.bmp"), std::string::npos) << log();
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0);
+    EXPECT_EQ(game.finish(10000), 0);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(SideBySide, BothProgramsRunInOneFolderAndASecondTestProgramIsRefused) {
     EXPECT_TRUE(pollUntil([&] { return launchCount(folder_) == 2; }, 5000));
 
     Process& second = start(tolvane(), "tolvane-second");
-    EXPECT_EQ(second.wait(10000), 255) << second.output();
+    EXPECT_EQ(second.finish(10000), 255) << second.output();
     EXPECT_EQ(launchCount(folder_), 2);
     EXPECT_TRUE(release.running());
     EXPECT_TRUE(test.running());
@@ -56,9 +56,9 @@ TEST_F(SideBySide, BothProgramsRunInOneFolderAndASecondTestProgramIsRefused) {
         << "screenshot in " << keepForLook(shot, "tolvane-readouts");
 
     EXPECT_EQ(closeWindow(kTestCaption), 0);
-    EXPECT_EQ(test.wait(10000), 0);
+    EXPECT_EQ(test.finish(10000), 0);
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(release.wait(10000), 0);
+    EXPECT_EQ(release.finish(10000), 0);
 
     // Three programs wrote to one log; each line stands whole.
     // A whole line: the time, padded to the right, " ms  ", then the text.
@@ -99,12 +99,12 @@ TEST_F(SideBySide, OneCopyPerDesktopThatNoOtherProgramCanBlock) {
     EXPECT_TRUE(window.found) << there.output();
     EXPECT_TRUE(here.running());
     Process& again = start(brenvik(), "brenvik-again");
-    EXPECT_EQ(again.wait(10000), 255) << again.output();
+    EXPECT_EQ(again.finish(10000), 255) << again.output();
 
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(here.wait(10000), 0);
-    server_->kill();
-    EXPECT_EQ(there.wait(10000), 255);   // its display gone
+    EXPECT_EQ(here.finish(10000), 0);
+    EXPECT_TRUE(killServer());
+    EXPECT_EQ(there.finish(10000), 255);   // its display gone
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(Terminal, ANormalStartWithoutASoundDeviceSaysNothing) {
     ASSERT_TRUE(waitForFirstFrame(window));
     EXPECT_TRUE(framesRun(window));
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(game.wait(10000), 0);
+    EXPECT_EQ(game.finish(10000), 0);
     EXPECT_EQ(game.output(), "");
 }
 
@@ -43,7 +43,7 @@ TEST_F(Terminal, AFailedStartSaysWhyAndWhereTheLogIs) {
         launch.unsetEnv = c.unsetEnv;
         launch.setEnv.insert(launch.setEnv.end(), c.setEnv.begin(), c.setEnv.end());
         Process& game = start(launch, c.name);
-        EXPECT_EQ(game.wait(10000), 255);
+        EXPECT_EQ(game.finish(10000), 255);
         EXPECT_EQ(game.output(), c.said + seeLog);
         EXPECT_NE(log().find(c.said.substr(9)), std::string::npos) << log();
     }
@@ -53,12 +53,12 @@ TEST_F(Terminal, AFailedStartSaysWhyAndWhereTheLogIs) {
     Process& first = start(brenvik());
     ASSERT_TRUE(waitForWindow(kReleaseCaption, first).found) << first.output();
     Process& second = start(brenvik(), "brenvik-second");
-    EXPECT_EQ(second.wait(10000), 255);
+    EXPECT_EQ(second.finish(10000), 255);
     EXPECT_EQ(second.output(), "brenvik: \"Quillobe\" is already running on this desktop; this copy stops" + seeLog);
     EXPECT_NE(log().find("StartKit: ready"), std::string::npos) << log();
     EXPECT_NE(log().find("already running"), std::string::npos) << log();
     EXPECT_EQ(closeWindow(kReleaseCaption), 0);
-    EXPECT_EQ(first.wait(10000), 0);
+    EXPECT_EQ(first.finish(10000), 0);
 }
 
 }  // namespace

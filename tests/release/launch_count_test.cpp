@@ -2,7 +2,10 @@
 // against the scripted kit, in a fresh working folder each time.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -185,17 +188,57 @@ TEST(LaunchCounter, AReaderAlwaysSeesAWholeCount) {
     EXPECT_EQ(files, 1 + static_cast<int>(fs::exists(run.folder / "Log.txt")));
 }
 
+// While it lives, the calling thread holds no capability in effect, so that
+// file modes bind it whoever it runs as: root, whom they do not bind
+// otherwise, as well as an ordinary user, for whom nothing changes.  The
+// capabilities stay permitted and come back into effect afterwards.
+class BoundByFileModes {
+public:
+    BoundByFileModes() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct none[2] = {saved_[0], saved_[1]};
+        none[0].effective = none[1].effective = 0;
+        bound_ = syscall(SYS_capset, &header_, none) == 0;
+    }
+    ~BoundByFileModes() {
+        if (bound_) syscall(SYS_capset, &header_, saved_);
+    }
+    BoundByFileModes(const BoundByFileModes&) = delete;
+    BoundByFileModes& operator=(const BoundByFileModes&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool bound_ = false;
+};
+
+// Whether a new file can be made in the folder: it is removed again.
+bool takesNewFiles(const fs::path& folder) {
+    const fs::path probe = folder / "probe";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
 // Where the folder takes no new file but the counter is writable, the count
-// is written in place.  Root may write anywhere, so the check runs only for
-// an ordinary user.
+// is written in place.
 TEST(LaunchCounter, AFolderClosedForWritingStillCountsInPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write in any folder";
     GameRun run;
     run.files = {{"HiScore.txt", bytes({0x29, 0, 0, 0})}};
-    run.prepare = [](const fs::path& folder) { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); };
+    std::optional<BoundByFileModes> bound;
+    bool closed = false;
+    run.prepare = [&](const fs::path& folder) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        bound.emplace();
+        closed = !takesNewFiles(folder);
+    };
     run.input.resize(1);
     EXPECT_EQ(run.run(), 0);
+    bound.reset();
     fs::permissions(run.folder, fs::perms::owner_all);
+    if (!closed) GTEST_SKIP() << "the folder took a new file despite its mode 0500: this account writes past file modes here";
     EXPECT_EQ(fileBytes(run.folder / "HiScore.txt"), bytes({0x2A, 0, 0, 0}));
 }
 

@@ -64,7 +64,7 @@ Process::~Process() { kill(); }
 bool Process::running() { return !wait(0).has_value(); }
 
 std::optional<int> Process::wait(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(timeoutMs));
     while (!exitCode_) {
         int status = 0;
         const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -77,9 +77,15 @@ std::optional<int> Process::wait(int timeoutMs) {
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) break;
-        pauseFor(5);
+        sleepStep(5);
     }
     return exitCode_;
+}
+
+std::optional<int> Process::finish(int timeoutMs) {
+    const std::optional<int> code = wait(timeoutMs);
+    if (!code) kill();
+    return code;
 }
 
 void Process::kill() {
@@ -87,6 +93,13 @@ void Process::kill() {
     ::kill(-pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
     wait(10000);
+}
+
+void Process::stop() {
+    if (pid_ <= 0 || exitCode_) return;
+    ::kill(-pid_, SIGTERM);
+    wait(2000);
+    kill();
 }
 
 std::string Process::output() const { return readFile(outputFile_); }

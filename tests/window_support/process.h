@@ -34,10 +34,17 @@ public:
     pid_t pid() const { return pid_; }
     bool running();
     // The exit code (0..255, or 128 + signal), or nullopt if still running
-    // when the time is up.
+    // when the time (stretched, see wait.h) is up.
     std::optional<int> wait(int timeoutMs);
+    // The same, but a process still running when the time is up is killed
+    // and reaped before this returns nullopt: a test that gives up on it
+    // goes on without it, and its next start does not meet this copy.
+    std::optional<int> finish(int timeoutMs);
     // Kills it and whatever it started, and reaps it.
     void kill();
+    // Asks it and whatever it started to end (SIGTERM), and kills them if
+    // they have not within a moment.
+    void stop();
     std::string output() const;
 
 private:

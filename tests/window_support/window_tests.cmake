@@ -11,9 +11,10 @@
 #     per caption on a desktop, and each test's private display keeps tests
 #     running side by side, and a game the developer has open, from counting
 #     as each other's copy.)  Where the system grants no namespace, the
-#     isolated tests take turns instead.  The X server stays outside: servers
-#     in separate namespaces can pick the same display number.  TIMEOUT
-#     defaults to 60 seconds.
+#     isolated tests take turns instead.  The X server stays outside, on a
+#     display number no other server uses (xvfb.sh).  TIMEOUT is what the
+#     test may take on an idle machine with the optimised build (default 60
+#     seconds); CTest allows it that times the slowdowns below.
 #
 #   add_window_test_groups(PREFIX prefix TARGET gtest-target GROUPS group...
 #                          [ISOLATED] [TIMEOUT seconds] [ENVIRONMENT var=value...])
@@ -25,11 +26,21 @@
 #     a suite would never run.
 
 set(WINDOW_TEST_XVFB ${CMAKE_CURRENT_LIST_DIR}/../with_xvfb.sh)
+# How many times slower than the optimised build this build runs, and the
+# most a busy machine may slow the tests down: the tests' own waits (wait.h)
+# stretch by the first and by the load up to the second, and their CTest
+# limits by both.
+if(SANITIZE)
+  set(WINDOW_TEST_BUILD_SLOWDOWN 3)
+else()
+  set(WINDOW_TEST_BUILD_SLOWDOWN 1)
+endif()
+set(WINDOW_TEST_MOST_LOAD 4)
 set(WINDOW_TEST_ISOLATED ${CMAKE_CURRENT_LIST_DIR}/isolated.sh)
 set(WINDOW_TEST_ENVIRONMENT
   "SDL_AUDIODRIVER=dummy"
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
-execute_process(COMMAND unshare --net true RESULT_VARIABLE WINDOW_TEST_NO_NAMESPACE
+execute_process(COMMAND ${WINDOW_TEST_ISOLATED} --check RESULT_VARIABLE WINDOW_TEST_NO_NAMESPACE
                 OUTPUT_QUIET ERROR_QUIET)
 
 function(add_window_test)
@@ -37,6 +48,7 @@ function(add_window_test)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${WINDOW_TEST_BUILD_SLOWDOWN} * ${WINDOW_TEST_MOST_LOAD}")
   set(wrappers ${WINDOW_TEST_XVFB})
   if(ARG_ISOLATED)
     list(APPEND wrappers ${WINDOW_TEST_ISOLATED})

@@ -10,7 +10,7 @@ namespace wintest {
 
 std::string xCommand(const std::string& tool, const std::string& display) {
     const std::string prefix = display.empty() ? std::string() : "DISPLAY=" + quote(display) + " ";
-    return prefix + "timeout -k 2 10 " + tool;
+    return prefix + "timeout -k 2 " + std::to_string(scaled(10000) / 1000) + " " + tool;
 }
 
 int runX(const std::string& command, std::string* out) {
@@ -18,7 +18,7 @@ int runX(const std::string& command, std::string* out) {
     for (int attempt = 1; attempt <= 5; ++attempt) {
         status = run(command, out);
         if (status == 0) break;
-        pauseFor(20 * attempt);
+        sleepStep(20 * attempt);
     }
     return status;
 }

@@ -10,7 +10,8 @@
 namespace wintest {
 
 // A shell command for an X client tool on that display ("" for our own),
-// which gives up after ten seconds rather than hang a test.
+// which gives up after ten seconds (stretched, see wait.h) rather than hang
+// a test.
 std::string xCommand(const std::string& tool, const std::string& display = "");
 // Runs an X client command, again a few times if it fails: the server may
 // drop a connection that arrives just as another client leaves.
