@@ -18,7 +18,7 @@ constexpr int kHandleRange = 0x100000;  // handles of one kind at most
 template <class T>
 T* named(std::vector<T>& all, int base, int handle) {
     if (handle < base || static_cast<std::size_t>(handle - base) >= all.size()) return nullptr;
-    return &all[static_cast<std::size_t>(handle - base)];
+    return &all[handle - base];
 }
 
 // Adds a loaded thing and returns its handle, or -1 once its range is full.

@@ -58,25 +58,25 @@ void mergeChanged(const std::array<bool, kCells>& dirty, std::vector<SDL_Rect>& 
     for (int r = 0; r < kRows; ++r) {
         int hereCount = 0;
         for (int k = 0; k < kColumns;) {
-            if (!dirty[static_cast<std::size_t>(r * kColumns + k)]) {
+            if (!dirty[r * kColumns + k]) {
                 ++k;
                 continue;
             }
             const int k0 = k;
-            while (k < kColumns && dirty[static_cast<std::size_t>(r * kColumns + k)]) ++k;
+            while (k < kColumns && dirty[r * kColumns + k]) ++k;
             int rect = -1;
             for (int a = 0; a < aboveCount; ++a) {
-                if (above[static_cast<std::size_t>(a)].k0 == k0 && above[static_cast<std::size_t>(a)].k1 == k) {
-                    rect = above[static_cast<std::size_t>(a)].rect;
+                if (above[a].k0 == k0 && above[a].k1 == k) {
+                    rect = above[a].rect;
                 }
             }
             if (rect < 0) {
                 rect = static_cast<int>(rects.size());
                 rects.push_back(SDL_Rect{k0 * kCell, r * kCell, (k - k0) * kCell, 0});
             }
-            rects[static_cast<std::size_t>(rect)].h += kCell;
-            for (int c = k0; c < k; ++c) rectOf[static_cast<std::size_t>(r * kColumns + c)] = static_cast<std::uint16_t>(rect);
-            here[static_cast<std::size_t>(hereCount++)] = Run{k0, k, rect};
+            rects[rect].h += kCell;
+            for (int c = k0; c < k; ++c) rectOf[r * kColumns + c] = static_cast<std::uint16_t>(rect);
+            here[hereCount++] = Run{k0, k, rect};
         }
         above = here;
         aboveCount = hereCount;
@@ -101,7 +101,7 @@ void eachChangedRectangle(const FrameDiff& frame, std::size_t index, const Chang
     const auto mark = static_cast<std::uint32_t>(index + 1);
     for (int r = command.r0; r < command.r1; ++r) {
         for (int k = command.k0; k < command.k1; ++k) {
-            const auto at = static_cast<std::size_t>(r * kColumns + k);
+            const int at = r * kColumns + k;
             const std::size_t rect = changed.rectOf[at];
             if (!changed.dirty[at] || lastSeen[rect] == mark) continue;
             lastSeen[rect] = mark;
@@ -179,7 +179,7 @@ void queueDraw(State& kit, DrawCommand command, std::shared_ptr<SDL_Surface> kee
     }
     for (int r = command.r0; r < command.r1; ++r) {
         for (int k = command.k0; k < command.k1; ++k) {
-            std::uint64_t& hash = frame.drawing[static_cast<std::size_t>(r * kColumns + k)];
+            std::uint64_t& hash = frame.drawing[r * kColumns + k];
             hash = mix(hash, command.id);
         }
     }

@@ -177,7 +177,7 @@ int TestKeyDown(int scanCode) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
     if (scanCode < 0 || scanCode >= static_cast<int>(kit::kScanTable.size())) return 0;
-    const SDL_Scancode code = kit::kScanTable[static_cast<std::size_t>(scanCode)];
+    const SDL_Scancode code = kit::kScanTable[scanCode];
     if (code == SDL_SCANCODE_UNKNOWN) return 0;
     // Keys typed at another window can still reach ours while the pointer
     // is over it; only the active window hears the keyboard.

@@ -38,8 +38,8 @@ void TextCache::clear() {
 
 namespace {
 
-// Windows names for the Japanese system fonts, which fontconfig does not
-// know, mapped onto the IPA fonts that stand in for them.
+// The face the game names, which fontconfig does not know, mapped onto IPA
+// Mincho, the Mincho face that stands in for it here.
 constexpr const char* kFontAliases = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -47,21 +47,6 @@ constexpr const char* kFontAliases = R"(<?xml version="1.0"?>
     <family>ＭＳ 明朝</family>
     <prefer><family>IPAMincho</family><family>IPA明朝</family></prefer>
     <default><family>serif</family></default>
-  </alias>
-  <alias binding="same">
-    <family>MS Mincho</family>
-    <prefer><family>IPAMincho</family><family>IPA明朝</family></prefer>
-    <default><family>serif</family></default>
-  </alias>
-  <alias binding="same">
-    <family>ＭＳ ゴシック</family>
-    <prefer><family>IPAGothic</family><family>IPAゴシック</family></prefer>
-    <default><family>sans-serif</family></default>
-  </alias>
-  <alias binding="same">
-    <family>MS Gothic</family>
-    <prefer><family>IPAGothic</family><family>IPAゴシック</family></prefer>
-    <default><family>sans-serif</family></default>
   </alias>
 </fontconfig>
 )";
