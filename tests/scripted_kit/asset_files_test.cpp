@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "asset_checks.h"
 #include "kit.h"
 #include "scripted_kit.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -47,15 +47,6 @@ Verdicts scriptedKit(const std::string& path) {
 
 class ScriptedAssetFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "scripted-kit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
     std::string write(const std::string& name, const std::string& bytes) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
         return (folder / name).string();
@@ -69,7 +60,8 @@ protected:
         return v;
     }
 
-    fs::path folder;
+    TempFolder temp{"scripted-kit-"};
+    const fs::path& folder = temp.path();
 };
 
 TEST_F(ScriptedAssetFiles, TheGameOwnAssetsLoadAsTheirKindOnly) {

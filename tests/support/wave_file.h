@@ -1,12 +1,13 @@
-// WAV files made byte by byte for the sound check's tests.
+// WAV files made byte by byte: good sounds for a test to play, and any
+// shape of chunks and format for the sound check to judge.
 #pragma once
 
 #include <algorithm>
 #include <optional>
 
-#include "check_bytes.h"
+#include "byte_parts.h"
 
-namespace check_bytes {
+namespace test_bytes {
 
 // A chunk with its pad byte.
 inline Bytes waveChunk(const std::string& id, const Bytes& body, std::optional<std::uint32_t> declared = {}) {
@@ -75,4 +76,4 @@ inline Bytes wave(const Wave& w) {
     return b;
 }
 
-}  // namespace check_bytes
+}  // namespace test_bytes
