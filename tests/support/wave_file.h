@@ -55,6 +55,14 @@ inline Bytes riffWave(std::initializer_list<Bytes> chunks, std::uint32_t riffSiz
     return b;
 }
 
+// The same, with a RIFF size that says how long the file is.
+inline Bytes sizedRiffWave(std::initializer_list<Bytes> chunks) {
+    Bytes b = riffWave(chunks);
+    const std::string size = littleEndianBytes(static_cast<std::uint32_t>(b.size() - 8), 4);
+    std::copy(size.begin(), size.end(), b.begin() + 4);
+    return b;
+}
+
 inline Bytes dataChunk(std::size_t bytes, std::optional<std::uint32_t> declared = {}) {
     return waveChunk("data", Bytes(bytes), declared);
 }
