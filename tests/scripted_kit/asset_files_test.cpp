@@ -13,6 +13,7 @@
 #include "kit.h"
 #include "scripted_kit.h"
 #include "temp_folder.h"
+#include "wave_file.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(ScriptedAssetFiles, RefusesWhatTheSdlKitRefusesAndTakesWhatItTakes) {
     fs::create_directory(folder / "folder.mid");
     const std::vector<std::string> paths = {
         write("sound.ogg", std::string("OggS\0\x02", 6) + std::string(22, '\0') + "\x01vorbis"),
-        write("header.wav", std::string("RIFF\0\0\0\0WAVE", 12)),
+        write("header.wav", test_bytes::asString(test_bytes::riffWave({}))),
         write("picture.jpg", jpeg),
         write("empty.bmp", ""),
         (folder / "missing.wav").string(),
