@@ -2,15 +2,15 @@
 // here: each kind's good file passes, and each way a hostile file goes
 // wrong is refused with a reason.
 #include "asset_checks.h"
+#include "check_bytes.h"
 #include "image_files.h"
-#include "midi_bytes.h"
-#include "wave_files.h"
+#include "midi_file.h"
+#include "temp_folder.h"
+#include "wave_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +19,7 @@
 namespace {
 
 using namespace check_bytes;
+using namespace test_bytes;
 
 // --- images ---
 
@@ -85,14 +86,11 @@ TEST(AssetChecks, SoundsPassOnlyAsWavesThatStaySmallOnceMixed) {
 
 // --- music (more in music_check_test.cpp) ---
 
-using midi_bytes::midi;
-using midi_bytes::noteTrack;
-
 TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
     // At 96 ticks a beat and 120 beats a minute, 11520 ticks are a minute.
     const std::uint64_t minute = 11520;
     // Ten beats a minute: a tempo of 6 seconds a beat.
-    const Bytes slowTempo = midi_bytes::ended(midi_bytes::tempo(6000000));
+    const Bytes slowTempo = ended(tempo(6000000));
     Bytes overlongDelta = noteTrack(10);
     overlongDelta.insert(overlongDelta.begin() + 4, {0xD8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     Bytes noStatus = {0x00, 60, 100};
@@ -136,9 +134,8 @@ TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
 
 TEST(AssetChecks, OnlyARegularFileOfBoundedSizeIsReadAndNothingBlocks) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/asset-checks-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder = pattern;
+    const TempFolder temp("asset-checks-");
+    const fs::path& folder = temp.path();
     std::ofstream(folder / "small", std::ios::binary) << "12345";
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0666), 0);
     fs::create_directory(folder / "folder");
@@ -167,7 +164,6 @@ TEST(AssetChecks, OnlyARegularFileOfBoundedSizeIsReadAndNothingBlocks) {
         expectVerdict(read, c.ok, c.why);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.ok ? "12345" : "");
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

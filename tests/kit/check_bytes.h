@@ -1,10 +1,9 @@
-// Files made byte by byte for the asset checks' tests, and how a check's
-// verdict is compared.
+// How the asset checks' tests compare a check's verdict, and the game's own
+// assets to check.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,27 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "little_endian.h"
+#include "byte_parts.h"
 
 namespace check_bytes {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline void put(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
-inline void put(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
-inline void putLE(Bytes& b, std::uint64_t value, int size) {
-    put(b, littleEndianBytes(static_cast<std::uint32_t>(value), size));
-}
-inline void putBE(Bytes& b, std::uint64_t value, int size) {
-    for (int i = size - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// The parts one after the other.
-inline Bytes joined(std::initializer_list<Bytes> parts) {
-    Bytes b;
-    for (const Bytes& part : parts) put(b, part);
-    return b;
-}
+using test_bytes::Bytes;
 
 // A file and the verdict a check should give it.
 struct FileCase {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "asset_checks.h"
+#include "check_bytes.h"
 #include "image_files.h"
 
 namespace {
 
 using namespace check_bytes;
+using namespace test_bytes;
 
 void expectVerdicts(const std::vector<FileCase>& cases) {
     for (const FileCase& c : cases) {

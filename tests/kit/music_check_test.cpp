@@ -2,7 +2,7 @@
 // readings could part, where the synthesizer's sums would overflow, and
 // past the tracks and events a game tune needs, the tune is refused.
 #include "asset_checks.h"
-#include "midi_bytes.h"
+#include "midi_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,18 @@
 
 namespace {
 
-using namespace midi_bytes;
+using namespace test_bytes;
 
 // A tune whose load is all track merging: the first track holds
 // `firstEvents` program changes at tick 0, and each of `laterTracks` more
 // tracks one at tick 1, which the synthesizer finds by walking past them all.
 Bytes mergeHeavy(std::uint32_t firstEvents, std::uint32_t laterTracks) {
     Bytes first = {0x00, 0xC0, 0x00};
-    for (std::uint32_t i = 1; i < firstEvents; ++i) append(first, {0x00, 0x00});
-    Bytes b = header(1, 1 + laterTracks);
-    append(b, chunk("MTrk", ended(first)));
-    const Bytes later = chunk("MTrk", ended({0x01, 0xC1, 0x00}));
-    for (std::uint32_t i = 0; i < laterTracks; ++i) append(b, later);
+    for (std::uint32_t i = 1; i < firstEvents; ++i) put(first, {0x00, 0x00});
+    Bytes b = midiHeader(1, 1 + laterTracks);
+    put(b, midiChunk("MTrk", ended(first)));
+    const Bytes later = midiChunk("MTrk", ended({0x01, 0xC1, 0x00}));
+    for (std::uint32_t i = 0; i < laterTracks; ++i) put(b, later);
     return b;
 }
 
@@ -30,10 +30,10 @@ Bytes mergeHeavy(std::uint32_t firstEvents, std::uint32_t laterTracks) {
 // and finest division, so that only the tick count can be too large.
 Bytes manyTicks(int longDeltas) {
     Bytes t = tempo(1);
-    append(t, {0x00, 0x90, 60, 100});
+    put(t, {0x00, 0x90, 60, 100});
     for (int i = 0; i < longDeltas; ++i) {
-        append(t, variableLength(0x0FFFFFFF));
-        append(t, {60, 0});
+        put(t, variableLength(0x0FFFFFFF));
+        put(t, {60, 0});
     }
     return midi(0, 1, {ended(t)}, 0x7FFF);
 }
@@ -107,11 +107,11 @@ TEST(MusicCheck, RefusesEventsTheSynthesizerWouldReadOtherwise) {
 TEST(MusicCheck, EachTrackEndsWithABareEndOfTrackAtExactlyItsEnd) {
     Bytes junkAfterEnd = kNote;
     junkAfterEnd.push_back(0x00);
-    Bytes otherChunkFirst = header(0, 1);
-    append(otherChunkFirst, chunk("XFIH", {1, 2, 3}));
-    append(otherChunkFirst, chunk("MTrk", kNote));
+    Bytes otherChunkFirst = midiHeader(0, 1);
+    put(otherChunkFirst, midiChunk("XFIH", {1, 2, 3}));
+    put(otherChunkFirst, midiChunk("MTrk", kNote));
     Bytes longerHeader = hex("4d546864 00000008 0000 0001 0060 abcd");
-    append(longerHeader, chunk("MTrk", kNote));
+    put(longerHeader, midiChunk("MTrk", kNote));
     expectVerdicts({
         {"a track without its end: the synthesizer reads on past it",
          hex("4d546864 00000006 0000 0001 01e0 4d54726b 00000003 00c000 00c00000 00000009 c000 00f08fffffff79"), false,
@@ -159,10 +159,10 @@ TEST(MusicCheck, TicksStayShortEnoughForTheSynthesizersSums) {
 TEST(MusicCheck, PlayingTimeFollowsTempoChangesInTheSynthesizersOrder) {
     const Bytes minuteOfBeats = noteTrack(96 * 60);   // 60 beats
     Bytes halfwayFaster = tempo(1000000);
-    append(halfwayFaster, variableLength(96 * 30));
-    append(halfwayFaster, {0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});   // 250,000 µs a beat
+    put(halfwayFaster, variableLength(96 * 30));
+    put(halfwayFaster, {0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});   // 250,000 µs a beat
     Bytes twoAtOnce = tempo(1000000);
-    append(twoAtOnce, tempo(250000));
+    put(twoAtOnce, tempo(250000));
     struct Timing {
         const char* name;
         Bytes file;

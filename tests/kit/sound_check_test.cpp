@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "asset_checks.h"
-#include "wave_files.h"
+#include "check_bytes.h"
+#include "wave_file.h"
 
 namespace {
 
 using namespace check_bytes;
+using namespace test_bytes;
 
 const kit::MixerFormat kMixer{44100, 2, 2};
 

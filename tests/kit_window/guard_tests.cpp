@@ -103,7 +103,7 @@ TEST(Guard, EverySpellingOfADesktopIsOneNameAndEveryNameOnePathComponent) {
 // The lock's folder must be the user's alone: a folder where another user
 // could make or replace the lock file would let that user stop the game.
 TEST(Guard, OnlyAFolderOfTheUsersAloneHoldsTheLock) {
-    TempFolder folder;
+    WorkingFolder folder;
     const std::string own = privateFolder(folder.path() + "/own");
     struct Case {
         const char* name;
@@ -172,7 +172,7 @@ TEST(Guard, OnlyAFolderOfTheUsersAloneHoldsTheLock) {
 
 // Copies started all at once: exactly one runs.
 TEST(Guard, OfCopiesStartedAtOnceExactlyOneRuns) {
-    TempFolder folder;
+    WorkingFolder folder;
     const std::string caption = uniqueCaption("race");
     constexpr int kCopies = 6;
     std::vector<std::unique_ptr<Process>> copies;
@@ -201,7 +201,7 @@ TEST(Guard, OfCopiesStartedAtOnceExactlyOneRuns) {
 // free the moment the holder is killed; the display may be spelled any
 // way.  A copy that ran and stopped leaves no lock file behind.
 TEST(Guard, ALockHeldByAnotherProcessRefusesTheStartUntilItIsKilled) {
-    TempFolder folder;
+    WorkingFolder folder;
     const std::string runtime = privateFolder(folder.path() + "/runtime");
     const std::string caption = uniqueCaption("held");
     const std::string lockFile = runtime + "/" + kit::guardFileName(display() + ".0", caption);
@@ -222,7 +222,7 @@ TEST(Guard, ALockHeldByAnotherProcessRefusesTheStartUntilItIsKilled) {
 
 // A runtime folder that others may use is passed over for the kit's own.
 TEST(Guard, ARuntimeFolderOpenToOthersIsNotUsed) {
-    TempFolder folder;
+    WorkingFolder folder;
     const std::string runtime = folder.path() + "/runtime";
     fs::create_directory(runtime);
     chmod(runtime.c_str(), 0755);
@@ -261,7 +261,7 @@ TEST(Guard, TheLogNeverWritesIntoAnotherFile) {
         for (const Case& c : cases) {
             if ((refused && !c.refusedToo) || (c.rootOnly && geteuid() != 0)) continue;
             SCOPED_TRACE(std::string(c.name) + (refused ? ", a refused copy" : ", a start"));
-            TempFolder folder;
+            WorkingFolder folder;
             const std::string runtime = privateFolder(folder.path() + "/runtime");
             const std::string caption = uniqueCaption("log");
             std::optional<LockHolder> holder;

@@ -113,7 +113,7 @@ TEST_F(Lifetime, SecondCopyWithTheSameCaptionIsRefusedAnotherCaptionStarts) {
 }
 
 TEST(LifetimeAlone, GuardVanishesWithAKilledCopyAndLongCaptionsWork) {
-    TempFolder folder;
+    WorkingFolder folder;
     for (const std::string& caption : {uniqueCaption("killed"), uniqueCaption(std::string(300, 'k'))}) {
         Launch hold;
         hold.argv = {KIT_PROBE, caption, "hold"};
@@ -136,7 +136,7 @@ TEST(LifetimeAlone, GuardVanishesWithAKilledCopyAndLongCaptionsWork) {
 }
 
 TEST(LifetimeAlone, NoDisplayRefusesToStart) {
-    TempFolder folder;
+    WorkingFolder folder;
     EXPECT_EQ(probe(uniqueCaption("headless"), "env -u DISPLAY -u WAYLAND_DISPLAY"), 1);
     EXPECT_NE(readFile("Log.txt").find("no display"), std::string::npos) << readFile("Log.txt");
     // A test may ask for SDL's invisible window on purpose.
@@ -147,7 +147,7 @@ TEST(LifetimeAlone, NoDisplayRefusesToStart) {
 }
 
 TEST(LifetimeAlone, EveryOperationBeforeStartAndAfterShutdownDoesNothing) {
-    TempFolder folder;
+    WorkingFolder folder;
     writeFile("a.bmp", makeBmp(20, 20, [](int, int) { return Rgb{255, 255, 255}; }));
     writeFile("a.wav", makeWav(50));
     const auto expectIdle = [](const char* when) {

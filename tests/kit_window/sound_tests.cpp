@@ -83,7 +83,7 @@ TEST_F(Sound, RealAssetsLoadAndPlay) {
 
 // Without a usable sound device the kit falls back to mixing into nothing.
 TEST(SoundAlone, MissingSoundDeviceRunsSilent) {
-    TempFolder folder;
+    WorkingFolder folder;
     setenv("SDL_AUDIODRIVER", "no-such-device", 1);
     ChangeWindowMode(1);
     SetWindowCaption(uniqueCaption("silent").c_str());
@@ -101,7 +101,7 @@ TEST(SoundAlone, MissingSoundDeviceRunsSilent) {
 
 // The disk driver writes what was mixed to a file: the tone is really heard.
 TEST(SoundAlone, MixedOutputCarriesTheSound) {
-    TempFolder folder;
+    WorkingFolder folder;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "out.raw", 1);
     ChangeWindowMode(1);

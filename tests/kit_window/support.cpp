@@ -23,16 +23,14 @@ int probe(const std::string& caption, const std::string& environment) {
     return run(environment + " " + std::string(KIT_PROBE) + " " + quote(caption) + " >/dev/null 2>&1");
 }
 
-TempFolder::TempFolder() {
-    previous_ = std::filesystem::current_path();
-    path_ = makeTempFolder("kit-window-");
-    std::filesystem::current_path(path_);
+WorkingFolder::WorkingFolder() : folder_("kit-window-"), previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder_.path());
 }
 
-TempFolder::~TempFolder() {
+// Leaves the folder before the TempFolder removes it.
+WorkingFolder::~WorkingFolder() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
 }
 
 void KitWindow::SetUp() {

@@ -4,6 +4,7 @@
 // pictures) comes from the shared window-test support.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "image.h"
 #include "process.h"
 #include "shell.h"
+#include "temp_folder.h"
 #include "wait.h"
 #include "x_input.h"
 #include "x_window.h"
@@ -33,18 +35,19 @@ std::string uniqueCaption(const std::string& name);
 // code: 0 started, 1 refused.
 int probe(const std::string& caption, const std::string& environment = "");
 
-// Each test in a fresh working folder of its own, removed afterwards.
-class TempFolder {
+// Each test in a fresh working folder of its own, entered while the test
+// runs and removed afterwards.
+class WorkingFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
+    WorkingFolder();
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    std::string path() const { return folder_.path().string(); }
 
 private:
-    std::string path_;
-    std::string previous_;
+    TempFolder folder_;
+    std::filesystem::path previous_;
 };
 
 // A running kit with a window, windowed, in its own folder.
@@ -54,7 +57,7 @@ protected:
     void TearDown() override;
     std::string log() const { return readFile("Log.txt"); }
 
-    TempFolder folder_;
+    WorkingFolder folder_;
     std::string caption_;
     bool started_ = false;
 };

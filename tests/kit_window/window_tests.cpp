@@ -153,7 +153,7 @@ TEST_F(Window, MovingSpritesLeaveNoTrailAndFramesThatDoNotEraseAddUp) {
 // pixels.  Frames still show only what changed, so a moving sprite must
 // leave no trail in the scaled picture either.
 TEST(WindowFullScreen, ScalesThePictureToFitAndReadsThePointerInItsPixels) {
-    TempFolder folder;
+    WorkingFolder folder;
     const auto gradient = [](int x, int y) {
         return Rgb{static_cast<std::uint8_t>(20 + x % 200), static_cast<std::uint8_t>(30 + y % 200), 90};
     };

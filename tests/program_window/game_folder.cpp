@@ -11,8 +11,8 @@ namespace progwin {
 
 namespace fs = std::filesystem;
 
-GameFolder::GameFolder() {
-    root_ = wintest::makeTempFolder("program-window-");
+GameFolder::GameFolder() : temp_("program-window-") {
+    root_ = temp_.path().string();
     play_ = root_ + "/play";
     out_ = root_ + "/out";
     fs::create_directory(play_);
@@ -24,10 +24,8 @@ GameFolder::GameFolder() {
 }
 
 GameFolder::~GameFolder() {
-    // A test may have closed it for writing.
+    // A test may have closed it for writing; the TempFolder then removes it all.
     chmod(play_.c_str(), 0755);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 void GameFolder::write(const std::string& name, const std::string& bytes) const {

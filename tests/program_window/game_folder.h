@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files.h"
+#include "temp_folder.h"
 
 namespace progwin {
 
@@ -36,6 +37,7 @@ public:
     std::vector<pid_t> processesInside() const;
 
 private:
+    TempFolder temp_;
     std::string root_;
     std::string play_;
     std::string out_;

@@ -4,6 +4,9 @@
 // refuses what it cannot handle, plays on, and ends as usual.
 #include "harness.h"
 
+#include "bmp_file.h"
+#include "wave_file.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,8 @@
 namespace progwin {
 namespace {
 
+using namespace test_bytes;
+
 // The most memory the process ever held, in MiB, from the kernel.
 long peakMebibytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -22,13 +27,6 @@ long peakMebibytes(pid_t pid) {
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
     }
     return -1;
-}
-
-// Little-endian bytes of a number.
-std::string le(std::uint32_t value, int size) {
-    std::string bytes;
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
 }
 
 struct HostileFile {
@@ -48,10 +46,7 @@ const HostileFile kHostileFiles[] = {
     {"ABmpOfHalfABillionPixels",
      [](const GameFolder& folder) {
          // 154 bytes that promise 1 x 500,000,000 pixels.
-         std::string bmp = "BM" + le(154, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(1, 4) + le(500000000, 4) +
-                           le(1, 2) + le(24, 2);
-         bmp.resize(154, '\0');
-         folder.write("haikei1.bmp", bmp);
+         folder.write("haikei1.bmp", asString(bmp({.width = 1, .height = 500000000, .pixels = Bytes(100)})));
      },
      "\"haikei1.bmp\" refused: image of 1x500000000 pixels is too large"},
     {"SvgUnderABmpName",
@@ -68,10 +63,8 @@ const HostileFile kHostileFiles[] = {
      "\"pi08.wav\" refused: not a regular file"},
     {"A100KbSoundAtOneHertz",
      [](const GameFolder& folder) {
-         const std::string data(100000, '\x80');
-         folder.write("pi08.wav", "RIFF" + le(36 + static_cast<std::uint32_t>(data.size()), 4) + "WAVEfmt " + le(16, 4) +
-                                      le(1, 2) + le(1, 2) + le(1, 4) + le(1, 4) + le(1, 2) + le(8, 2) + "data" +
-                                      le(static_cast<std::uint32_t>(data.size()), 4) + data);
+         const Bytes silence(100000, 0x80);
+         folder.write("pi08.wav", asString(sizedRiffWave({formatChunk({.rate = 1}), waveChunk("data", silence)})));
      },
      "\"pi08.wav\" refused: WAV sound would take more than"},
     {"ATuneWithAnOverlongDelta",

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,8 @@
 #include "asset_checks.h"
 #include "kit.h"
 #include "scripted_kit.h"
+#include "temp_folder.h"
+#include "wave_file.h"
 
 namespace {
 
@@ -47,15 +48,6 @@ Verdicts scriptedKit(const std::string& path) {
 
 class ScriptedAssetFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "scripted-kit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
     std::string write(const std::string& name, const std::string& bytes) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
         return (folder / name).string();
@@ -69,7 +61,8 @@ protected:
         return v;
     }
 
-    fs::path folder;
+    TempFolder temp{"scripted-kit-"};
+    const fs::path& folder = temp.path();
 };
 
 TEST_F(ScriptedAssetFiles, TheGameOwnAssetsLoadAsTheirKindOnly) {
@@ -92,7 +85,7 @@ TEST_F(ScriptedAssetFiles, RefusesWhatTheSdlKitRefusesAndTakesWhatItTakes) {
     fs::create_directory(folder / "folder.mid");
     const std::vector<std::string> paths = {
         write("sound.ogg", std::string("OggS\0\x02", 6) + std::string(22, '\0') + "\x01vorbis"),
-        write("header.wav", std::string("RIFF\0\0\0\0WAVE", 12)),
+        write("header.wav", test_bytes::asString(test_bytes::riffWave({}))),
         write("picture.jpg", jpeg),
         write("empty.bmp", ""),
         (folder / "missing.wav").string(),

@@ -1,37 +1,14 @@
 #include "game_run.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 #include "game.h"
 #include "harness.h"
 #include "kit.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A fresh folder under $TMPDIR (or /tmp when it is unset or empty), as an
-// absolute path so that leaving it again does not depend on the current one.
-fs::path makeWorkingFolder() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    const bool fromEnv = tmpdir && *tmpdir;
-    const fs::path parent = fromEnv ? tmpdir : "/tmp";
-    std::string pattern = (parent / "game-run-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error(std::string("cannot make a working folder in ") +
-                                 (fromEnv ? "TMPDIR=" : "") + parent.string() + ": " +
-                                 std::strerror(errno));
-    }
-    return fs::absolute(pattern);
-}
-
-}  // namespace
 
 int GameRun::run() {
     resetModuleForTest();
@@ -45,7 +22,8 @@ int GameRun::run() {
         if (afterFrame) afterFrame(frame);
     });
 
-    folder = makeWorkingFolder();
+    workingFolder_.emplace("game-run-");
+    folder = workingFolder_->path();
     if (withAssets) {
         for (const auto& entry : fs::directory_iterator(ASSETS_DIR)) {
             fs::copy_file(entry.path(), folder / entry.path().filename());
@@ -67,13 +45,6 @@ int GameRun::run() {
 int GameRun::runIdle(int frames) {
     input.assign(static_cast<size_t>(frames), scripted::FrameInput{});
     return run();
-}
-
-GameRun::~GameRun() {
-    if (!folder.empty()) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
 }
 
 void clearBoardAndSlots() {

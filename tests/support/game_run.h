@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game.h"
 #include "scripted_kit.h"
+#include "temp_folder.h"
 
 struct GameRun {
     // Scripted input, one entry per frame; the window closes after the last.
@@ -36,15 +38,17 @@ struct GameRun {
     std::function<void(const std::filesystem::path& folder)> prepare;
 
     // Resets the module and the scripted kit, runs gameMain, returns its exit
-    // code.  The working folder stays until the GameRun is destroyed.  Throws
-    // std::runtime_error (or std::filesystem::filesystem_error) when the
-    // working folder cannot be made or filled.
+    // code.  The working folder stays until the GameRun is destroyed or run
+    // again.  Throws std::runtime_error (or std::filesystem::filesystem_error)
+    // when the working folder cannot be made or filled.
     int run();
     // Runs `frames` frames with no input at all.
     int runIdle(int frames);
 
     std::filesystem::path folder;
-    ~GameRun();
+
+private:
+    std::optional<TempFolder> workingFolder_;
 };
 
 // An empty board: every element 0, every slot free at (0, 0) and at rest.

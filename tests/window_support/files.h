@@ -9,8 +9,5 @@ namespace wintest {
 void writeFile(const std::string& path, const std::string& bytes);
 // The whole file, or "" if it cannot be read.
 std::string readFile(const std::string& path);
-// A new empty folder of this test's own under the system's temporary
-// folder, its name starting with the prefix; throws if none can be made.
-std::string makeTempFolder(const std::string& prefix);
 
 }  // namespace wintest

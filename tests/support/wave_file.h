@@ -1,12 +1,13 @@
-// WAV files made byte by byte for the sound check's tests.
+// WAV files made byte by byte: good sounds for a test to play, and any
+// shape of chunks and format for the sound check to judge.
 #pragma once
 
 #include <algorithm>
 #include <optional>
 
-#include "check_bytes.h"
+#include "byte_parts.h"
 
-namespace check_bytes {
+namespace test_bytes {
 
 // A chunk with its pad byte.
 inline Bytes waveChunk(const std::string& id, const Bytes& body, std::optional<std::uint32_t> declared = {}) {
@@ -54,6 +55,14 @@ inline Bytes riffWave(std::initializer_list<Bytes> chunks, std::uint32_t riffSiz
     return b;
 }
 
+// The same, with a RIFF size that says how long the file is.
+inline Bytes sizedRiffWave(std::initializer_list<Bytes> chunks) {
+    Bytes b = riffWave(chunks);
+    const std::string size = littleEndianBytes(static_cast<std::uint32_t>(b.size() - 8), 4);
+    std::copy(size.begin(), size.end(), b.begin() + 4);
+    return b;
+}
+
 inline Bytes dataChunk(std::size_t bytes, std::optional<std::uint32_t> declared = {}) {
     return waveChunk("data", Bytes(bytes), declared);
 }
@@ -75,4 +84,4 @@ inline Bytes wave(const Wave& w) {
     return b;
 }
 
-}  // namespace check_bytes
+}  // namespace test_bytes

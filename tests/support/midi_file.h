@@ -1,19 +1,13 @@
-// Standard MIDI files put together byte by byte, for the music check's tests.
+// Standard MIDI files put together byte by byte: tunes for a test to play,
+// and any shape of chunks and events for the music check to judge.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace midi_bytes {
+#include "byte_parts.h"
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline void append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
-
-inline void putBigEndian(Bytes& to, std::uint64_t value, int size) {
-    for (int i = size - 1; i >= 0; --i) to.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
+namespace test_bytes {
 
 // Bytes written as hexadecimal digits, spaces ignored.
 inline Bytes hex(const std::string& digits) {
@@ -40,39 +34,39 @@ inline Bytes variableLength(std::uint64_t value, int minimumBytes = 1) {
     return groups;
 }
 
-inline Bytes chunk(const std::string& tag, const Bytes& body) {
+inline Bytes midiChunk(const std::string& tag, const Bytes& body) {
     Bytes b(tag.begin(), tag.end());
-    putBigEndian(b, body.size(), 4);
-    append(b, body);
+    putBE(b, body.size(), 4);
+    put(b, body);
     return b;
 }
 
-inline Bytes header(std::uint32_t format, std::uint32_t declaredTracks, std::uint32_t division = 96) {
+inline Bytes midiHeader(std::uint32_t format, std::uint32_t declaredTracks, std::uint32_t division = 96) {
     Bytes body;
-    putBigEndian(body, format, 2);
-    putBigEndian(body, declaredTracks, 2);
-    putBigEndian(body, division, 2);
-    return chunk("MThd", body);
+    putBE(body, format, 2);
+    putBE(body, declaredTracks, 2);
+    putBE(body, division, 2);
+    return midiChunk("MThd", body);
 }
 
 // A file of the given track bodies.
 inline Bytes midi(std::uint32_t format, std::uint32_t declaredTracks, const std::vector<Bytes>& tracks,
                   std::uint32_t division = 96) {
-    Bytes b = header(format, declaredTracks, division);
-    for (const Bytes& t : tracks) append(b, chunk("MTrk", t));
+    Bytes b = midiHeader(format, declaredTracks, division);
+    for (const Bytes& t : tracks) put(b, midiChunk("MTrk", t));
     return b;
 }
 
 // `events` then the end of the track.
 inline Bytes ended(Bytes events) {
-    append(events, {0x00, 0xFF, 0x2F, 0x00});
+    put(events, {0x00, 0xFF, 0x2F, 0x00});
     return events;
 }
 
 // A tempo meta event at a delta of 0.
 inline Bytes tempo(std::uint32_t microsecondsPerBeat) {
     Bytes b = {0x00, 0xFF, 0x51, 0x03};
-    putBigEndian(b, microsecondsPerBeat, 3);
+    putBE(b, microsecondsPerBeat, 3);
     return b;
 }
 
@@ -80,10 +74,10 @@ inline Bytes tempo(std::uint32_t microsecondsPerBeat) {
 // end of the track.
 inline Bytes noteTrack(std::uint64_t ticks, const Bytes& before = {}) {
     Bytes t = before;
-    append(t, {0x00, 0x90, 60, 100});
-    append(t, variableLength(ticks));
-    append(t, {60, 0});
+    put(t, {0x00, 0x90, 60, 100});
+    put(t, variableLength(ticks));
+    put(t, {60, 0});
     return ended(t);
 }
 
-}  // namespace midi_bytes
+}  // namespace test_bytes
