@@ -138,14 +138,10 @@ TEST_F(BadFiles, ATuneStartedAgainAndAgainIsLoggedOnce) {
     EXPECT_EQ(counters.musicPlaying, 1);
 }
 
-// A tune whose tempo event claims 10 bytes: the synthesizer reads 3 and
-// takes the rest as a system-exclusive event of negative length, which
-// sends it back onto itself for good.  Whatever the check before it makes
-// of the file, the game is not held up by it, and plays the next tune.
+// Whatever the check before it makes of a tune that freezes the
+// synthesizer, the game is not held up by it, and plays the next tune.
 TEST_F(BadFiles, ATuneThatFreezesTheSynthesizerIsRefusedAndTheNextPlays) {
-    writeFile("frozen.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xe0MTrk\0\0\0\x12"
-                                        "\0\xff\x51\x0a\x07\xa1\x20\0\xf0\x8f\xff\xff\xff\x79\0\xff\x2f\0",
-                                        40));
+    writeFile("frozen.mid", makeFreezingMidi());
     writeFile("good.mid", makeMidi(2000));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(StartMusicFile("frozen.mid", 1), -1);

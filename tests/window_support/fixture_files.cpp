@@ -96,4 +96,9 @@ std::string makeMidi(int milliseconds) {
     return out + track;
 }
 
+std::string makeFreezingMidi() {
+    return "MThd" + be32(6) + std::string("\0\0\0\x01\x01\xe0", 6) + "MTrk" + be32(18) +
+           std::string("\0\xff\x51\x0a\x07\xa1\x20\0\xf0\x8f\xff\xff\xff\x79\0\xff\x2f\0", 18);
+}
+
 }  // namespace wintest
