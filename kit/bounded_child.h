@@ -22,10 +22,11 @@
 
 namespace kit {
 
+// Every limit is the caller's to choose.
 struct ChildLimits {
-    int cpuSeconds = 2;                 // then SIGXCPU, and SIGKILL a second later
-    std::size_t memoryBytes = 256u << 20;   // on top of the address space the child starts with
-    int wallMilliseconds = 5000;        // a child stuck on a lock uses no CPU
+    int cpuSeconds = 0;             // then SIGXCPU, and SIGKILL a second later
+    std::size_t memoryBytes = 0;    // on top of the address space the child starts with
+    int wallMilliseconds = 0;       // a child stuck on a lock uses no CPU
     std::size_t maxAnswerBytes = 0;
 };
 

@@ -31,11 +31,7 @@ std::optional<std::vector<std::uint8_t>> decodeInChild(State& kit, const char* o
         refuseAsset(operation, file, "the window is closed");
         return std::nullopt;
     }
-    ChildLimits limits;
-    limits.cpuSeconds = kDecodeCpuSeconds;
-    limits.memoryBytes = kDecodeMemoryBytes;
-    limits.wallMilliseconds = kDecodeWallMilliseconds;
-    limits.maxAnswerBytes = maxAnswerBytes;
+    const ChildLimits limits{kDecodeCpuSeconds, kDecodeMemoryBytes, kDecodeWallMilliseconds, maxAnswerBytes};
     ChildResult result = runInChild(work, limits, [&kit] {
         pumpEvents(kit);
         return !kit.closed;

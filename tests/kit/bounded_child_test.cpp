@@ -24,14 +24,7 @@ using kit::ChildResult;
 
 using Clock = std::chrono::steady_clock;
 
-ChildLimits limits(std::size_t maxAnswerBytes = 1 << 20) {
-    ChildLimits chosen;
-    chosen.cpuSeconds = 1;
-    chosen.memoryBytes = 256u << 20;
-    chosen.wallMilliseconds = 10000;
-    chosen.maxAnswerBytes = maxAnswerBytes;
-    return chosen;
-}
+ChildLimits limits(std::size_t maxAnswerBytes = 1 << 20) { return {1, 256u << 20, 10000, maxAnswerBytes}; }
 
 bool always() { return true; }
 

@@ -176,9 +176,7 @@ TEST_F(BadFiles, AfterTheWindowClosesNothingMoreLoads) {
 // window's messages meanwhile: a quit signal or a closed window ends the
 // wait for a decoder that would run on for a minute, at once.
 kit::ChildResult waitForADecoderThatNeverEnds(const std::function<void()>& quit) {
-    kit::ChildLimits limits;
-    limits.cpuSeconds = 60;
-    limits.wallMilliseconds = 60000;
+    const kit::ChildLimits limits{60, 256u << 20, 60000, 0};
     std::thread later([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         quit();
