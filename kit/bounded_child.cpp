@@ -104,17 +104,13 @@ bool lower(int resource, rlim_t soft, rlim_t hard) {
     leave(0);
 }
 
-// Reads what the pipe holds now.
+// Reads what the pipe holds now, through a buffer of the caller's.
 enum class Reading { More, Ended, TooMuch };
-Reading readWhatIsThere(int fd, std::vector<std::uint8_t>& answer, std::size_t most) {
+Reading readWhatIsThere(int fd, std::vector<std::uint8_t>& answer, std::size_t most, std::vector<std::uint8_t>& buffer) {
     for (;;) {
-        // One byte past the limit tells an answer that is too long.
-        const std::size_t room = std::min<std::size_t>(most + 1 - answer.size(), 1u << 20);
-        const std::size_t had = answer.size();
-        answer.resize(had + room);
-        const ssize_t got = read(fd, answer.data() + had, room);
-        answer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
         if (got > 0) {
+            answer.insert(answer.end(), buffer.begin(), buffer.begin() + got);
             if (answer.size() > most) return Reading::TooMuch;
             continue;
         }
@@ -216,13 +212,14 @@ ChildResult runInChild(const ChildWork& work, const ChildLimits& limits, const s
     const auto askEvery = std::chrono::milliseconds(kChildPollMilliseconds);
     auto lastAsked = start;
     const std::size_t most = std::max(limits.maxAnswerBytes, kMaxWhyBytes);
+    std::vector<std::uint8_t> buffer(256u << 10);
     bool pipeEnded = false;
     int status = 0;
     rusage usage{};
     bool reaped = false;
     for (;;) {
         if (!pipeEnded) {
-            const Reading reading = readWhatIsThere(fd, result.answer, most);
+            const Reading reading = readWhatIsThere(fd, result.answer, most, buffer);
             if (reading == Reading::TooMuch) {
                 result.end = ChildEnd::TooMuchAnswer;
                 result.why = "gave more than " + std::to_string(limits.maxAnswerBytes) + " bytes";

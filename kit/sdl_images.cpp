@@ -37,10 +37,14 @@ std::string decodePixels(const std::vector<std::uint8_t>& bytes, ImageFormat for
     if (!pixels) return "could not be converted: " + failure(SDL_GetError());
     const std::int32_t size[2] = {pixels->w, pixels->h};
     answer.send(size, sizeof size);
-    for (int row = 0; row < pixels->h; ++row) {
-        answer.send(static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(row) * pixels->pitch,
-                    static_cast<std::size_t>(pixels->w) * 4);
+    const auto rowBytes = static_cast<std::size_t>(pixels->w) * 4;
+    const auto* rows = static_cast<const Uint8*>(pixels->pixels);
+    // Rows without padding between them go in one piece.
+    if (static_cast<std::size_t>(pixels->pitch) == rowBytes) {
+        answer.send(rows, rowBytes * static_cast<std::size_t>(pixels->h));
+        return "";
     }
+    for (int row = 0; row < pixels->h; ++row) answer.send(rows + static_cast<std::ptrdiff_t>(row) * pixels->pitch, rowBytes);
     return "";
 }
 
