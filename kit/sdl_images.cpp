@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
 #include <utility>
 
 namespace kit {
@@ -24,7 +25,52 @@ SDL_Surface* decode(const std::vector<std::uint8_t>& bytes, ImageFormat format) 
     return surface;
 }
 
-std::shared_ptr<ImagePixels> loadImage(const char* operation, const char* file) {
+// In the bounded child: the picture decoded and turned into 32-bit ARGB,
+// sent as its width and height, then its rows.
+std::string decodePixels(const std::vector<std::uint8_t>& bytes, ImageFormat format, const ChildAnswer& answer) {
+    SurfacePtr loaded(decode(bytes, format));
+    if (!loaded) return failure(IMG_GetError());
+    if (static_cast<std::int64_t>(loaded->w) * loaded->h > kMaxImagePixels) {
+        return "decoded to more pixels than its header said";
+    }
+    SurfacePtr pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!pixels) return "could not be converted: " + failure(SDL_GetError());
+    const std::int32_t size[2] = {pixels->w, pixels->h};
+    answer.send(size, sizeof size);
+    const auto rowBytes = static_cast<std::size_t>(pixels->w) * 4;
+    const auto* rows = static_cast<const Uint8*>(pixels->pixels);
+    // Rows without padding between them go in one piece.
+    if (static_cast<std::size_t>(pixels->pitch) == rowBytes) {
+        answer.send(rows, rowBytes * static_cast<std::size_t>(pixels->h));
+        return "";
+    }
+    for (int row = 0; row < pixels->h; ++row) answer.send(rows + static_cast<std::ptrdiff_t>(row) * pixels->pitch, rowBytes);
+    return "";
+}
+
+constexpr std::size_t kMaxPixelAnswer = 2 * sizeof(std::int32_t) + 4 * static_cast<std::size_t>(kMaxImagePixels);
+
+// The child's answer as a surface, or nothing if it does not add up.
+SurfacePtr surfaceFrom(const std::vector<std::uint8_t>& answer) {
+    std::int32_t size[2] = {0, 0};
+    if (answer.size() < sizeof size) return nullptr;
+    std::memcpy(size, answer.data(), sizeof size);
+    const auto [width, height] = size;
+    if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > kMaxImagePixels ||
+        answer.size() != sizeof size + 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return nullptr;
+    }
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!pixels) return nullptr;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(static_cast<Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(row) * pixels->pitch,
+                    answer.data() + sizeof size + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+    }
+    return pixels;
+}
+
+std::shared_ptr<ImagePixels> loadImage(State& kit, const char* operation, const char* file) {
     std::vector<std::uint8_t> bytes;
     if (!readAsset(operation, file, kMaxImageFileBytes, bytes)) return {};
     // Only BMP, PNG and JPEG reach a decoder, each its own, and only once
@@ -35,18 +81,13 @@ std::shared_ptr<ImagePixels> loadImage(const char* operation, const char* file) 
         return {};
     }
     if (check.format == ImageFormat::Png) keepPngPixelChunks(bytes);
-    SurfacePtr loaded(decode(bytes, check.format));
-    if (!loaded) {
-        logLine("%s: \"%s\" did not load: %s", operation, file, IMG_GetError());
-        return {};
-    }
-    if (static_cast<std::int64_t>(loaded->w) * loaded->h > kMaxImagePixels) {
-        refuseAsset(operation, file, "decoded to more pixels than its header said");
-        return {};
-    }
-    SurfacePtr pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    const auto answer = decodeInChild(kit, operation, file, kMaxPixelAnswer, [&](const ChildAnswer& to) {
+        return decodePixels(bytes, check.format, to);
+    });
+    if (!answer) return {};
+    SurfacePtr pixels = surfaceFrom(*answer);
     if (!pixels) {
-        logLine("%s: \"%s\" could not be converted: %s", operation, file, SDL_GetError());
+        logLine("%s: \"%s\" could not be made a picture", operation, file);
         return {};
     }
     // Black is the transparent colour, whatever the file's own format.
@@ -104,7 +145,7 @@ using kit::running;
 int OpenGraphFile(const char* file, int /*flags*/) {
     kit::State* kit = running();
     if (kit == nullptr) return -1;
-    std::shared_ptr<kit::ImagePixels> image = kit::loadImage("OpenGraphFile", file);
+    std::shared_ptr<kit::ImagePixels> image = kit::loadImage(*kit, "OpenGraphFile", file);
     if (!image) return -1;
     const SDL_Rect whole{0, 0, image->blended->w, image->blended->h};
     const kit::Coverage coverage = kit::coverageOf(*image->blended, whole);
@@ -123,7 +164,7 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
                      across, down, cellWidth, cellHeight);
         return -1;
     }
-    std::shared_ptr<kit::ImagePixels> image = kit::loadImage("SliceGraphFile", file);
+    std::shared_ptr<kit::ImagePixels> image = kit::loadImage(*kit, "SliceGraphFile", file);
     if (!image) return -1;
     const int width = image->blended->w;
     const int height = image->blended->h;

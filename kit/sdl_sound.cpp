@@ -63,6 +63,22 @@ MixerFormat mixerFormat() {
     return format;
 }
 
+// The work of the bounded children that decode sounds and try tunes.
+// Neither frees what it loaded: freeing a chunk or a tune takes the audio
+// lock, which the audio thread may have held when the child was made, and
+// then holds for good in the child.  The child's memory goes as it leaves.
+std::string decodeSamples(const std::vector<std::uint8_t>& bytes, const ChildAnswer& answer) {
+    const Mix_Chunk* chunk = Mix_LoadWAV_RW(readFromMemory(bytes), 1);
+    if (chunk == nullptr) return failure(Mix_GetError());
+    answer.send(chunk->abuf, chunk->alen);
+    return "";
+}
+
+std::string tryTune(const std::vector<std::uint8_t>& bytes) {
+    const Mix_Music* tried = Mix_LoadMUSType_RW(readFromMemory(bytes), MUS_MID, 1);
+    return tried != nullptr ? "" : failure(Mix_GetError());
+}
+
 }  // namespace
 
 void startSound(State& kit) {
@@ -136,13 +152,18 @@ int OpenSoundFile(const char* file, int voices, int /*flags*/) {
         kit::refuseAsset("OpenSoundFile", file, check.why);
         return -1;
     }
-    kit::ChunkPtr chunk(Mix_LoadWAV_RW(kit::readFromMemory(bytes), 1));
-    if (!chunk) {
+    // Decoded in a bounded child, which sends back the samples in the
+    // mixer's format; the sound plays from them here.
+    auto samples = kit::decodeInChild(*kit, "OpenSoundFile", file, kit::kMaxDecodedSoundBytes,
+                                      [&](const kit::ChildAnswer& answer) { return kit::decodeSamples(bytes, answer); });
+    if (!samples) return -1;
+    kit::Sound sound;
+    sound.samples = std::move(*samples);
+    sound.chunk.reset(Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size())));
+    if (!sound.chunk) {
         kit::logLine("OpenSoundFile: \"%s\" did not load: %s", file, Mix_GetError());
         return -1;
     }
-    kit::Sound sound;
-    sound.chunk = std::move(chunk);
     sound.firstChannel = kit->mixerChannels;
     sound.voices = voices;
     const int handle = kit::added(kit->sounds, kit::kSoundHandleBase, std::move(sound));
@@ -194,6 +215,15 @@ int StartMusicFile(const char* file, int once) {
             return -1;
         }
         if (bytes == kit->refusedMusic) return -1;
+        // A tune cannot be handed over from another process: the
+        // synthesizer first reads it in a bounded child, and here only
+        // once that has gone well.
+        const auto trial = kit::decodeInChild(*kit, "StartMusicFile", file, 0,
+                                              [&](const kit::ChildAnswer&) { return kit::tryTune(bytes); });
+        if (!trial) {
+            kit->refusedMusic = std::move(bytes);
+            return -1;
+        }
         kit::MusicPtr music(Mix_LoadMUSType_RW(kit::readFromMemory(bytes), MUS_MID, 1));
         if (!music) {
             kit::logOnce("StartMusicFile: \"" + std::string(file) + "\" did not load: " + Mix_GetError());

@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bounded_child.h"
 #include "handle_ranges.h"
 #include "kit.h"
 
@@ -157,6 +159,7 @@ struct Graph {
 
 // A sound with its own run of mixer channels, played in turn.
 struct Sound {
+    std::vector<std::uint8_t> samples;  // at the mixer's format; the chunk plays from them
     ChunkPtr chunk;
     int firstChannel = 0;
     int voices = 0;
@@ -358,6 +361,15 @@ bool readAsset(const char* operation, const char* file, std::size_t maxBytes, st
 void refuseAsset(const char* operation, const char* file, const std::string& why);
 // The bytes as a stream for SDL's loaders; they must outlive it.
 SDL_RWops* readFromMemory(const std::vector<std::uint8_t>& bytes);
+
+// Decoding an asset in a bounded child (sdl_asset_decode.cpp), while the
+// window's messages are handled: what the work sent, or nothing after one
+// line in the log naming the file.  Once the window is closed, every load
+// is refused at once.
+std::optional<std::vector<std::uint8_t>> decodeInChild(State& kit, const char* operation, const char* file,
+                                                       std::size_t maxAnswerBytes, const ChildWork& work);
+// A library's error text as a child's reason for failing: never empty.
+std::string failure(const char* error);
 
 // Event handling shared by the pump, the waits and the inactive wait
 // (sdl_events.cpp).  On X, the window's own events are looked at as SDL

@@ -1,10 +1,16 @@
 // Broken asset files: each gives no handle (or no music), a line in the
 // log naming it, and no crash.
+#include "bounded_child.h"
 #include "kit.h"
 #include "sdl_platform.h"
 #include "support.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace kitwin {
 namespace {
@@ -130,6 +136,76 @@ TEST_F(BadFiles, ATuneStartedAgainAndAgainIsLoggedOnce) {
     KitCounters counters{};
     ASSERT_EQ(KitReadCounters(&counters), 0);
     EXPECT_EQ(counters.musicPlaying, 1);
+}
+
+// Whatever the check before it makes of a tune that freezes the
+// synthesizer, the game is not held up by it, and plays the next tune.
+TEST_F(BadFiles, ATuneThatFreezesTheSynthesizerIsRefusedAndTheNextPlays) {
+    writeFile("frozen.mid", makeFreezingMidi());
+    writeFile("good.mid", makeMidi(2000));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(StartMusicFile("frozen.mid", 1), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "does not hang";
+    // Refused once, not tried again at every restart.
+    EXPECT_EQ(StartMusicFile("frozen.mid", 1), -1);
+    EXPECT_EQ(StartMusicFile("good.mid", 1), 0) << log();
+    const std::string said = log();
+    const std::string refused = "\"frozen.mid\" refused";
+    const std::size_t first = said.find(refused);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("frozen.mid", first + refused.size()), std::string::npos) << said;
+}
+
+// Once the window is closed the game is ending: it loads nothing more, and
+// says so for each file it asks for.
+TEST_F(BadFiles, AfterTheWindowClosesNothingMoreLoads) {
+    writeFile("good.bmp", makeBmp(20, 20, [](int, int) { return Rgb{200, 100, 50}; }));
+    writeFile("good.wav", makeWav(300));
+    writeFile("good.mid", makeMidi(2000));
+    ASSERT_EQ(closeWindow(caption_), 0);
+    ASSERT_TRUE(pumpUntil([] { return ProcessMessage() == -1; }));
+    EXPECT_EQ(OpenGraphFile("good.bmp", 0), -1);
+    EXPECT_EQ(OpenSoundFile("good.wav", 3, -1), -1);
+    EXPECT_EQ(StartMusicFile("good.mid", 1), -1);
+    for (const char* file : {"good.bmp", "good.wav", "good.mid"}) {
+        EXPECT_NE(log().find("\"" + std::string(file) + "\" refused: the window is closed"), std::string::npos) << log();
+    }
+}
+
+// The kit's loaders wait for their decoder as this does, looking at the
+// window's messages meanwhile: a quit signal or a closed window ends the
+// wait for a decoder that would run on for a minute, at once.
+kit::ChildResult waitForADecoderThatNeverEnds(const std::function<void()>& quit) {
+    const kit::ChildLimits limits{60, 256u << 20, 60000, 0};
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        quit();
+    });
+    const kit::ChildResult result = kit::runInChild(
+        [](const kit::ChildAnswer&) -> std::string {
+            volatile unsigned spin = 0;
+            for (;;) spin = spin + 1;
+        },
+        limits, [] { return ProcessMessage() == 0; });
+    later.join();
+    return result;
+}
+
+TEST_F(BadFiles, AQuitSignalEndsTheWaitForADecoder) {
+    const auto start = std::chrono::steady_clock::now();
+    // SDL turns the signal into a quit message while the kit runs.
+    const kit::ChildResult result = waitForADecoderThatNeverEnds([] { kill(getpid(), SIGTERM); });
+    EXPECT_EQ(result.end, kit::ChildEnd::Stopped) << result.why;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "does not hang";
+    EXPECT_EQ(ProcessMessage(), -1);
+}
+
+TEST_F(BadFiles, ClosingTheWindowEndsTheWaitForADecoder) {
+    const auto start = std::chrono::steady_clock::now();
+    const kit::ChildResult result = waitForADecoderThatNeverEnds([&] { closeWindow(caption_); });
+    EXPECT_EQ(result.end, kit::ChildEnd::Stopped) << result.why;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "does not hang";
+    EXPECT_NE(log().find("window closed"), std::string::npos) << log();
 }
 
 }  // namespace

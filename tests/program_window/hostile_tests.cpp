@@ -2,11 +2,13 @@
 // harm: files that would take the machine down or hang the game, another
 // program destroying its window, a session with no bus to launch.  The game
 // refuses what it cannot handle, plays on, and ends as usual.
+#include "fixture_files.h"
 #include "harness.h"
 
 #include "bmp_file.h"
 #include "wave_file.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +78,8 @@ const HostileFile kHostileFiles[] = {
          folder.write("FIELD2_D.MID", midi);
      },
      "\"FIELD2_D.MID\" refused"},
+    {"ATuneThatFreezesTheSynthesizer", [](const GameFolder& folder) { folder.write("FIELD2_D.MID", makeFreezingMidi()); },
+     "\"FIELD2_D.MID\" refused"},
     {"APipeForTheSheet", [](const GameFolder& folder) { makeFifo(folder, "vobbin20.bmp"); },
      "\"vobbin20.bmp\" refused: not a regular file"},
     {"APipeForTheCounter", [](const GameFolder& folder) { makeFifo(folder, "HiScore.txt"); }, "StartKit: ready"},
@@ -90,7 +94,9 @@ TEST_P(HostileFiles, AreRefusedWhileTheGamePlaysInLittleMemory) {
     Process& game = start(brenvik());
     const WindowInfo window = waitForWindow(kReleaseCaption, game);
     ASSERT_TRUE(window.found) << game.output();
-    ASSERT_TRUE(waitForFirstFrame(window));
+    // A file that keeps its decoder busy holds up the first frame for
+    // the seconds its decoder is given.
+    ASSERT_TRUE(waitForFirstFrame(window, 20000));
     EXPECT_TRUE(framesRun(window));
     // The game's own assets take about 25 MiB; a file let through would
     // take gigabytes.
@@ -107,6 +113,37 @@ TEST_P(HostileFiles, AreRefusedWhileTheGamePlaysInLittleMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileFiles, ::testing::ValuesIn(kHostileFiles),
                          [](const ::testing::TestParamInfo<HostileFile>& test) { return test.param.name; });
+
+// A closed window or SIGTERM while a file keeps its decoder busy: the
+// load is given up on at once, and the game ends as usual, long before the
+// decoder's time would be up.
+class QuitDuringALongLoad : public ProgramTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuitDuringALongLoad, EndsTheGameAtOnce) {
+    const bool bySignal = GetParam();
+    folder_.write("FIELD2_D.MID", makeFreezingMidi());
+    Process& game = start(brenvik());
+    const WindowInfo window = waitForWindow(kReleaseCaption, game);
+    ASSERT_TRUE(window.found) << game.output();
+    // The loads before the tune's take a moment; the tune's would take
+    // seconds.
+    pauseFor(500);
+    if (bySignal) {
+        ASSERT_EQ(::kill(game.pid(), SIGTERM), 0);
+    } else {
+        ASSERT_EQ(closeWindow(kReleaseCaption), 0);
+    }
+    EXPECT_EQ(game.wait(10000), 0) << game.output();
+    const std::string said = log();
+    EXPECT_NE(said.find("\"FIELD2_D.MID\" refused"), std::string::npos) << said;
+    EXPECT_EQ(said.find("took more than"), std::string::npos) << "the decoder was waited for: " << said;
+    EXPECT_NE(said.find("ShutdownKit"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, QuitDuringALongLoad, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "BySigterm" : "ByClosingTheWindow";
+                         });
 
 // --- neighbours ---
 

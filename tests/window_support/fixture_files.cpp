@@ -53,4 +53,11 @@ std::string makeMidi(int milliseconds) {
     return asString(midi(0, 1, {ended(track)}));
 }
 
+std::string makeFreezingMidi() {
+    // A tempo event that says it is 10 bytes long: the synthesizer reads 3,
+    // then takes the rest as a system exclusive event of a negative length.
+    return asString(hex("4d546864 00000006 0000 0001 01e0 4d54726b 00000012"
+                        "00 ff 51 0a 07 a1 20 00 f0 8f ff ff ff 79 00 ff 2f 00"));
+}
+
 }  // namespace wintest

@@ -15,5 +15,9 @@ std::string makeBmp(int width, int height, const std::function<Rgb(int, int)>& p
 std::string makeWav(int milliseconds, int frequency = 440);
 // Standard MIDI file, format 0, a few notes lasting about that long.
 std::string makeMidi(int milliseconds);
+// 40 bytes of a tune whose tempo event claims 10 bytes: the synthesizer
+// reads 3 and takes the other 7 as a system-exclusive event of negative
+// length, which sends it back onto itself for good as it loads the tune.
+std::string makeFreezingMidi();
 
 }  // namespace wintest
