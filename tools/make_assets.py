@@ -6,7 +6,7 @@ beside this file).
     python3 tools/make_assets.py --check [ROOT]  compares them with ROOT's
 
 Writes what the programs load into ROOT/assets/, and the release program's
-icon, which is built into the program, into ROOT/kit/.  ROOT defaults to the
+icon, which is built into the program, into ROOT/kit/sdl/.  ROOT defaults to the
 repository.  --check writes nothing: it fails if any file in ROOT differs
 from a fresh build by a byte, is missing, or sits in ROOT/assets/ without
 being made here.
@@ -30,7 +30,7 @@ def main(argv):
     parser.add_argument("--check", action="store_true",
                         help="compare with the files in ROOT instead of writing them")
     parser.add_argument("root", nargs="?", default=REPOSITORY, metavar="ROOT",
-                        help="the folder that holds assets/ and kit/ (default: the repository)")
+                        help="the folder that holds assets/ and kit/sdl/ (default: the repository)")
     args = parser.parse_args(argv[1:])
     try:
         files = assetgen.build()

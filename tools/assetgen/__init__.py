@@ -11,9 +11,9 @@ with an AssetError.
 
 from . import images, sounds, tunes
 
-# The icon is compiled into the program (kit/embed_icon.cmake) rather than
+# The icon is compiled into the program (kit/sdl/embed_icon.cmake) rather than
 # loaded from the working folder, so it stays out of assets/.
-FOLDERS = {"brenvik-icon.bmp": "kit"}
+FOLDERS = {"brenvik-icon.bmp": "kit/sdl"}
 
 
 def build():

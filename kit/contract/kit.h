@@ -4,8 +4,8 @@
 // nothing was loaded), other operations return 0 on success and -1 on failure.
 // Any operation handed -1, or a handle it never made, does nothing.
 //
-// Two implementations sit behind this header: the SDL2 one (sdl_*.cpp) that
-// the real programs link, and the scripted one (scripted_*.cpp) that the
+// Two implementations sit behind this header: the SDL2 one (kit/sdl/) that
+// the real programs link, and the scripted one (kit/scripted/) that the
 // tests and the replay tool link.
 #pragma once
 

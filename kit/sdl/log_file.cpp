@@ -13,7 +13,7 @@
 // writing the log never changes another file nor waits on a reader.  Where
 // the name cannot be freed (a folder, a folder the user may not write), the
 // kit goes on without a log.
-#include "sdl_state.h"
+#include "log_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -12,7 +12,8 @@
 // A child forked from the game shares the lock (no exec closes it), so it
 // stays held until such a child has ended too: a child must not outlive the
 // game.
-#include "sdl_state.h"
+#include "log_file.h"
+#include "one_copy_lock.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
