@@ -58,6 +58,8 @@ int SetCursorVisible(int visible);
 int TestKeyDown(int scanCode);               // 1 while held, else 0
 
 // --- sound and music ---
+// A sound plays on 1 to kMaxVoices voices at once; any other count is refused.
+constexpr int kMaxVoices = 32;
 int OpenSoundFile(const char* file, int voices, int flags);
 int StartSound(int handle, int once, int fromStart);        // next voice in turn, restarted if busy
 int StartMusicFile(const char* file, int once);              // stops the current tune first

@@ -23,7 +23,7 @@ using scripted::state;
 int OpenSoundFile(const char* file, int voices, int flags) {
     scripted::record("OpenSoundFile",
                      [&] { return scripted::quoted(file) + "," + scripted::joined(voices, flags); });
-    if (!state().started || voices < 1 || !scripted::soundLoads(file)) return -1;
+    if (!state().started || voices < 1 || voices > kMaxVoices || !scripted::soundLoads(file)) return -1;
     return kit::added(state().sounds, kit::kSoundHandleBase, std::string(file));
 }
 

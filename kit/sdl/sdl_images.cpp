@@ -172,12 +172,14 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
     for (int n = 0; n < count; ++n) {
         const int row = n / across;
         const int column = n % across;
-        const SDL_Rect cell{column * cellWidth, row * cellHeight, cellWidth, cellHeight};
-        // Cells past the grid, or past the image's edge, stay empty.
-        if (row >= down || cell.x + cell.w > width || cell.y + cell.h > height) {
+        // Cells past the grid, or past the image's edge, stay empty.  The
+        // edge is found in 64 bits: a huge cell size must not wrap round.
+        if (row >= down || (std::int64_t{column} + 1) * cellWidth > width ||
+            (std::int64_t{row} + 1) * cellHeight > height) {
             ++missing;
             continue;
         }
+        const SDL_Rect cell{column * cellWidth, row * cellHeight, cellWidth, cellHeight};
         handles[n] = kit::added(kit->graphs, kit::kGraphHandleBase,
                                 kit::Graph{image, cell, kit::coverageOf(*image->blended, cell)});
     }

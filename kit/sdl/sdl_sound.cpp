@@ -13,8 +13,6 @@
 namespace kit {
 namespace {
 
-constexpr int kMaxVoices = 32;
-
 // General MIDI patches for SDL_mixer's built-in Timidity.  FluidSynth with
 // its sound font takes a noticeable while to load and reports a tune as
 // playing for seconds after it has ended.
@@ -138,9 +136,9 @@ int OpenSoundFile(const char* file, int voices, int /*flags*/) {
         kit::logLine("OpenSoundFile: \"%s\": no sound", file);
         return -1;
     }
-    if (voices < 1 || voices > kit::kMaxVoices) {
+    if (voices < 1 || voices > kMaxVoices) {
         kit::logLine("OpenSoundFile: \"%s\": %d voices (1 to %d allowed)", file != nullptr ? file : "", voices,
-                     kit::kMaxVoices);
+                     kMaxVoices);
         return -1;
     }
     std::vector<std::uint8_t> bytes;

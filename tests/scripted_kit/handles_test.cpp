@@ -22,6 +22,13 @@ protected:
     void TearDown() override { ShutdownKit(); }
 };
 
+TEST_F(ScriptedHandles, ASoundTakesOneToMostVoicesAsTheSdlKitDoes) {
+    EXPECT_GE(OpenSoundFile(kSound.c_str(), kMaxVoices, -1), 0);
+    for (int voices : {0, -1, kMaxVoices + 1}) {
+        EXPECT_EQ(OpenSoundFile(kSound.c_str(), voices, -1), -1) << voices;
+    }
+}
+
 TEST_F(ScriptedHandles, EachKindOnlyWorksWhereItBelongs) {
     // Loaded first, each of its kind: with one shared numbering both would
     // get the same handle.
