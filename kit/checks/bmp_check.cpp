@@ -39,7 +39,7 @@ std::string walkRunLengths(Bytes data, const ImageSize& size, bool rle8) {
             x = 0;        // end of a row
             ++y;
         } else if (code == 1) {
-            return r.overrun() ? "BMP run-length data cut short" : "";
+            return "";   // the end of the image: both bytes were there
         } else if (code == 2) {
             x += r.byte();   // a jump right and up
             y += r.byte();

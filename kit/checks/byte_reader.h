@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "asset_checks.h"
 
@@ -26,6 +27,13 @@ public:
         }
         at_ += static_cast<std::size_t>(count);
         return true;
+    }
+    // The next `count` bytes as a range of their own; empty, with `overrun`
+    // set, when fewer are left.
+    Bytes take(std::uint64_t count) {
+        const std::size_t from = at_;
+        if (!skip(count)) return {};
+        return bytes_.subspan(from, static_cast<std::size_t>(count));
     }
     std::uint32_t byte() {
         if (left() < 1) {
@@ -62,6 +70,14 @@ private:
 
 inline bool startsWith(Bytes bytes, std::string_view prefix) {
     return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// A check's verdict that refuses the file, saying why.
+template <class Check>
+Check refused(std::string why) {
+    Check check;
+    check.why = std::move(why);
+    return check;
 }
 
 inline std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }

@@ -156,13 +156,12 @@ Why readEvent(Reader& t, TrackReading& track, Tune& tune) {
 
 // One track chunk.  The synthesizer refuses a chunk of any other kind
 // where it expects a track, so this check does too.
-Why readTrack(Bytes file, Reader& r, std::uint32_t index, Tune& tune) {
+Why readTrack(Reader& r, std::uint32_t index, Tune& tune) {
     if (r.left() < 8) return "MIDI file ends before its last track";
     if (!r.tag("MTrk")) return "a MIDI chunk that is not a track";
     const std::uint32_t size = r.bigEndian(4);
     if (size > r.left()) return "a MIDI track runs past the end of the file";
-    Reader t(file.subspan(r.at(), size));
-    r.skip(size);
+    Reader t(r.take(size));
     TrackReading track;
     track.index = index;
     while (!track.ended) {
@@ -195,25 +194,19 @@ double playingSeconds(Tune& tune) {
     return microseconds / 1e6;
 }
 
-MusicCheck refuseMusic(Why why) {
-    MusicCheck check;
-    check.why = std::move(why);
-    return check;
-}
-
 }  // namespace
 
 MusicCheck checkMidi(Bytes file) {
-    if (file.empty()) return refuseMusic("empty file");
+    if (file.empty()) return refused<MusicCheck>("empty file");
     Reader r(file);
     Tune tune;
     Why why = readHeader(r, tune);
-    for (std::uint32_t i = 0; why.empty() && i < tune.tracks; ++i) why = readTrack(file, r, i, tune);
-    if (!why.empty()) return refuseMusic(why);
+    for (std::uint32_t i = 0; why.empty() && i < tune.tracks; ++i) why = readTrack(r, i, tune);
+    if (!why.empty()) return refused<MusicCheck>(why);
     MusicCheck check;
     check.seconds = playingSeconds(tune);
     if (check.seconds > kMaxMusicSeconds) {
-        return refuseMusic("MIDI tune plays for " + std::to_string(static_cast<long long>(check.seconds / 60)) +
+        return refused<MusicCheck>("MIDI tune plays for " + std::to_string(static_cast<long long>(check.seconds / 60)) +
                            " minutes");
     }
     check.ok = true;

@@ -146,19 +146,13 @@ std::uint64_t conversionBytes(const Format& f, const Decoded& d, std::uint64_t d
     return decodedBytes * multiple;
 }
 
-SoundCheck refuse(std::string why) {
-    SoundCheck check;
-    check.why = std::move(why);
-    return check;
-}
-
 }  // namespace
 
 SoundCheck checkWave(Bytes file, const MixerFormat& mixer) {
     Reader r(file);
-    if (!r.tag("RIFF")) return refuse(file.empty() ? "empty file" : "not a WAV sound");
+    if (!r.tag("RIFF")) return refused<SoundCheck>(file.empty() ? "empty file" : "not a WAV sound");
     const std::uint32_t riffSize = r.littleEndian(4);
-    if (!r.tag("WAVE")) return refuse("not a WAV sound");
+    if (!r.tag("WAVE")) return refused<SoundCheck>("not a WAV sound");
     // The loader reads the chunks that start within the RIFF size, or all of
     // them when it is 0.
     const std::uint64_t end = riffSize == 0 ? file.size() : std::min<std::uint64_t>(file.size(), 8 + std::uint64_t{riffSize});
@@ -166,30 +160,29 @@ SoundCheck checkWave(Bytes file, const MixerFormat& mixer) {
     Bytes data;
     bool haveFormat = false;
     bool haveData = false;
-    for (std::uint64_t at = 12; at + 8 <= end;) {
-        const Bytes id = file.subspan(at, 4);
-        const std::uint32_t size = Reader(file.subspan(at + 4)).littleEndian(4);
-        at += 8;
-        if (size > file.size() - at) return refuse("WAV chunk cut short");
-        const Bytes body = file.subspan(at, size);
-        at += std::uint64_t{size} + (size & 1u);
+    while (r.at() + 8 <= end) {
+        const Bytes id = r.take(4);
+        const std::uint32_t size = r.littleEndian(4);
+        if (size > r.left()) return refused<SoundCheck>("WAV chunk cut short");
+        const Bytes body = r.take(size);
+        r.skip(size & 1u);
         if (startsWith(id, "fmt ")) {
-            if (haveFormat) return refuse("WAV sound of more than one format chunk");
-            if (haveData) return refuse("WAV format chunk after its samples");
+            if (haveFormat) return refused<SoundCheck>("WAV sound of more than one format chunk");
+            if (haveData) return refused<SoundCheck>("WAV format chunk after its samples");
             formatChunk = body;
             haveFormat = true;
         } else if (startsWith(id, "data")) {
-            if (haveData) return refuse("WAV sound of more than one data chunk");
+            if (haveData) return refused<SoundCheck>("WAV sound of more than one data chunk");
             data = body;
             haveData = true;
         }
     }
-    if (!haveFormat || !haveData) return refuse("WAV sound without its format or its samples");
+    if (!haveFormat || !haveData) return refused<SoundCheck>("WAV sound without its format or its samples");
 
     Format format;
-    if (std::string why = readFormat(formatChunk, format); !why.empty()) return refuse(why);
+    if (std::string why = readFormat(formatChunk, format); !why.empty()) return refused<SoundCheck>(why);
     Decoded decoded;
-    if (std::string why = decode(format, data.size(), decoded); !why.empty()) return refuse(why);
+    if (std::string why = decode(format, data.size(), decoded); !why.empty()) return refused<SoundCheck>(why);
     const std::uint64_t decodedBytes = decoded.frames * format.channels * decoded.sampleBytes;
     const std::uint64_t mixedFrames = decoded.frames * static_cast<std::uint64_t>(mixer.rate) / format.rate;
     const std::uint64_t mixed = mixedFrames * static_cast<std::uint64_t>(mixer.channels * mixer.bytesPerSample);
