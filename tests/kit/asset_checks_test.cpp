@@ -24,7 +24,7 @@ using namespace test_bytes;
 // --- images ---
 
 TEST(AssetChecks, ImagesPassOnlyAsBmpPngOrJpegOfASaneSize) {
-    const FileCase cases[] = {
+    const std::vector<FileCase> cases = {
         {"bmp", bmp(600, 180), true, ""},
         {"bmp stored top down", bmp(640, -480), true, ""},
         {"bmp with the old short header", bmp(32, 32, 12), true, ""},
@@ -45,10 +45,7 @@ TEST(AssetChecks, ImagesPassOnlyAsBmpPngOrJpegOfASaneSize) {
         {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, false, "not a BMP, PNG or JPEG"},
         {"empty", Bytes{}, false, "empty"},
     };
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectVerdict(kit::checkImage(c.file), c.ok, c.why);
-    }
+    expectVerdicts(kit::checkImage, cases);
     EXPECT_EQ(kit::checkImage(png(1, 1)).format, kit::ImageFormat::Png);
     EXPECT_EQ(kit::checkImage(jpeg(1, 1)).format, kit::ImageFormat::Jpeg);
 }
@@ -96,13 +93,7 @@ TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
     Bytes noStatus = {0x00, 60, 100};
     Bytes cutInEvent = {0x00, 0x90, 60};
     Bytes unknownEvent = {0x00, 0xF4};
-    struct Case {
-        const char* name;
-        Bytes file;
-        bool ok;
-        const char* why;
-    };
-    const Case cases[] = {
+    const std::vector<FileCase> cases = {
         {"a minute", midi(0, 1, {noteTrack(minute)}), true, ""},
         {"two tracks", midi(1, 2, {noteTrack(minute), noteTrack(minute / 2)}), true, ""},
         {"frames per second timing", midi(0, 1, {noteTrack(10)}, 0xE728), false, "frames per second"},
@@ -119,10 +110,7 @@ TEST(AssetChecks, MusicPassesOnlyAsAWellFormedMidiFileOfSensibleLength) {
         {"not MIDI", Bytes{'R', 'I', 'F', 'F'}, false, "not a standard MIDI"},
         {"empty", Bytes{}, false, "empty"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectVerdict(kit::checkMidi(c.file), c.ok, c.why);
-    }
+    expectVerdicts(kit::checkMidi, cases);
     EXPECT_NEAR(kit::checkMidi(midi(0, 1, {noteTrack(minute)})).seconds, 60.0, 1e-6);
     // A track length past the end of the file.
     Bytes past = midi(0, 1, {noteTrack(10)});

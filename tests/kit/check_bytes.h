@@ -34,6 +34,15 @@ void expectVerdict(const Check& check, bool ok, const char* why) {
     }
 }
 
+// Each case's verdict from `check`, named by the case in any failure.
+template <class CheckFile>
+void expectVerdicts(CheckFile check, const std::vector<FileCase>& cases) {
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectVerdict(check(c.file), c.ok, c.why);
+    }
+}
+
 #ifdef ASSETS_DIR
 // The game's own asset files whose names end in `extension`.
 inline std::vector<std::pair<std::string, Bytes>> ownAssets(const std::string& extension) {

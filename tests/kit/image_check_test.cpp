@@ -14,13 +14,6 @@ namespace {
 using namespace check_bytes;
 using namespace test_bytes;
 
-void expectVerdicts(const std::vector<FileCase>& cases) {
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectVerdict(kit::checkImage(c.file), c.ok, c.why);
-    }
-}
-
 // --- JPEG ---
 
 // A progressive grey image: a DC scan, then `acScans` scans that each
@@ -50,7 +43,7 @@ TEST(ImageCheck, AJpegOfMoreScansThanAnyEncoderWritesIsRefusedWhereverItsScansHi
     // Coded data that holds every byte pattern the marker reader passes
     // over: a stuffed FF, fill bytes, a restart marker.
     const Bytes tricky = {0x12, 0xFF, 0x00, 0x34, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xD3, 0x56};
-    expectVerdicts({
+    expectVerdicts(kit::checkImage, {
         {"libjpeg's colour progression", progressiveColour(), true, ""},
         {"as many scans as allowed", progressiveGrey(64, 64, kit::kMaxJpegScans - 1), true, ""},
         {"one scan more", progressiveGrey(64, 64, kit::kMaxJpegScans), false, "more than 40 scans"},
@@ -64,7 +57,7 @@ TEST(ImageCheck, AJpegPassesOnlyWithTheFrameAndScansTheDecoderReads) {
     const Bytes colour = jpegFrame(16, 16);
     const Bytes progressive = jpegFrame(16, 16, 3, 0xC2);
     const Bytes all = jpegScan({1, 2, 3});
-    expectVerdicts({
+    expectVerdicts(kit::checkImage, {
         {"baseline", joined({start, colour, all, kJpegEnd}), true, ""},
         {"grey", joined({start, jpegFrame(16, 16, 1), jpegScan({1}), kJpegEnd}), true, ""},
         {"four components", joined({start, jpegFrame(16, 16, 4), jpegScan({1, 2, 3, 4}), kJpegEnd}), true, ""},
@@ -174,7 +167,7 @@ TEST(ImageCheck, APngsImageDataInflatesToExactlyWhatItsSizeNeeds) {
     trailing.push_back(0);
     // 5x3 interlaced: the seven passes hold 4, 4, 0, 4, 10, 14 and 16 bytes.
     const Bytes interlaced = pngHeader(5, 3, 8, 2, 1);
-    expectVerdicts({
+    expectVerdicts(kit::checkImage, {
         {"exact", png({header, pngImage(rows), pngEnd()}), true, ""},
         {"interlaced, exact", png({interlaced, pngImage(Bytes(52)), pngEnd()}), true, ""},
         {"interlaced, a byte short", png({interlaced, pngImage(Bytes(51)), pngEnd()}), false, "ends before"},
@@ -203,7 +196,7 @@ TEST(ImageCheck, APngPassesOnlyWithTheChunksTheDecoderReads) {
     const Bytes greyImage = pngImage(zeroRows(3, 4));
     Bytes wrongCrc = rgb;
     wrongCrc.back() ^= 1;
-    expectVerdicts({
+    expectVerdicts(kit::checkImage, {
         {"palette with transparency", png({palette4, fourColours, pngChunk("tRNS", {0, 255}), paletteImage, pngEnd()}),
          true, ""},
         {"grey with a transparent grey", png({grey, pngChunk("tRNS", {0, 0}), greyImage, pngEnd()}), true, ""},
@@ -245,7 +238,7 @@ TEST(ImageCheck, ABmpPassesOnlyAsTheLoaderReadsIt) {
     const auto rle = [](std::uint32_t bits, const Bytes& codes, std::int64_t height = 2) {
         return bmp({.width = 4, .height = height, .bits = bits, .compression = bits == 8 ? 1u : 2u, .pixels = codes});
     };
-    expectVerdicts({
+    expectVerdicts(kit::checkImage, {
         {"1 bit", bmp({.bits = 1}), true, ""},
         {"4 bits", bmp({.bits = 4}), true, ""},
         {"8 bits, 3 colours", bmp({.bits = 8, .colours = 3}), true, ""},

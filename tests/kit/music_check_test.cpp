@@ -2,6 +2,7 @@
 // readings could part, where the synthesizer's sums would overflow, and
 // past the tracks and events a game tune needs, the tune is refused.
 #include "asset_checks.h"
+#include "check_bytes.h"
 #include "midi_file.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 namespace {
 
+using namespace check_bytes;
 using namespace test_bytes;
 
 // A tune whose load is all track merging: the first track holds
@@ -38,29 +40,11 @@ Bytes manyTicks(int longDeltas) {
     return midi(0, 1, {ended(t)}, 0x7FFF);
 }
 
-struct Case {
-    const char* name;
-    Bytes file;
-    bool ok;
-    const char* why;
-};
-
-void expectVerdicts(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const kit::MusicCheck check = kit::checkMidi(c.file);
-        EXPECT_EQ(check.ok, c.ok) << check.why;
-        if (!c.ok) {
-            EXPECT_NE(check.why.find(c.why), std::string::npos) << check.why;
-        }
-    }
-}
-
 // A short track: one note of 99 ticks.
 const Bytes kNote = noteTrack(99);
 
 TEST(MusicCheck, RefusesEventsTheSynthesizerWouldReadOtherwise) {
-    expectVerdicts({
+    expectVerdicts(kit::checkMidi, {
         {"a tempo that says it has 10 bytes: the synthesizer reads 3, then a sysex that seeks back for ever",
          hex("4d546864 00000006 0000 0001 01e0 4d54726b 00000012 00ff510a07a12000 f08fffffff79 00ff2f00"), false,
          "tempo event of 10 bytes"},
@@ -112,7 +96,7 @@ TEST(MusicCheck, EachTrackEndsWithABareEndOfTrackAtExactlyItsEnd) {
     put(otherChunkFirst, midiChunk("MTrk", kNote));
     Bytes longerHeader = hex("4d546864 00000008 0000 0001 0060 abcd");
     put(longerHeader, midiChunk("MTrk", kNote));
-    expectVerdicts({
+    expectVerdicts(kit::checkMidi, {
         {"a track without its end: the synthesizer reads on past it",
          hex("4d546864 00000006 0000 0001 01e0 4d54726b 00000003 00c000 00c00000 00000009 c000 00f08fffffff79"), false,
          "without an end"},
@@ -132,7 +116,7 @@ TEST(MusicCheck, CapsTracksEventsAndTicks) {
     // The first track's events, the ends of track and the other 63 tracks'
     // events and ends make 100,000.
     const std::uint32_t atCap = kit::kMaxMusicEvents - 1 - 2 * (kit::kMaxMusicTracks - 1);
-    expectVerdicts({
+    expectVerdicts(kit::checkMidi, {
         {"300,000 events, then 29,903 tracks of one: seconds of merging",
          mergeHeavy(300000, 29903), false, "more than 64 MIDI tracks"},
         {"64 tracks and 100,000 events", mergeHeavy(atCap, kit::kMaxMusicTracks - 1), true, ""},
@@ -146,7 +130,7 @@ TEST(MusicCheck, CapsTracksEventsAndTicks) {
 }
 
 TEST(MusicCheck, TicksStayShortEnoughForTheSynthesizersSums) {
-    expectVerdicts({
+    expectVerdicts(kit::checkMidi, {
         {"a tempo of zero", midi(0, 1, {noteTrack(10, tempo(0))}), false, "tempo of zero"},
         {"five ticks a beat: a tenth of a second a tick", midi(0, 1, {kNote}, 5), true, ""},
         {"four ticks a beat", midi(0, 1, {kNote}, 4), false, "tick longer than a tenth of a second"},

@@ -53,7 +53,7 @@ TEST(SoundCheck, AWavOfTwoFormatChunksIsRefusedWhereverTheSecondStands) {
     const Bytes samples = dataChunk(1000);
     const Bytes riffSize = riffWave({plain, samples});
     const std::uint32_t toTheEnd = static_cast<std::uint32_t>(riffSize.size() - 8);
-    const FileCase cases[] = {
+    const std::vector<FileCase> cases = {
         {"each once, with a fact chunk", riffWave({plain, waveChunk("fact", Bytes(4)), samples}), true, ""},
         {"the RIFF size to the end", riffWave({plain, samples}, toTheEnd), true, ""},
         // The loader reads no chunk that starts past the RIFF size.
@@ -66,10 +66,7 @@ TEST(SoundCheck, AWavOfTwoFormatChunksIsRefusedWhereverTheSecondStands) {
         {"a chunk cut short", riffWave({waveChunk("LIST", Bytes(10), 5000), plain, samples}), false, "cut short"},
         {"a format chunk of 14 bytes", riffWave({waveChunk("fmt ", Bytes(14)), samples}), false, "too short"},
     };
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectVerdict(kit::checkWave(c.file, kMixer), c.ok, c.why);
-    }
+    expectVerdicts([](const Bytes& file) { return kit::checkWave(file, kMixer); }, cases);
 }
 
 TEST(SoundCheck, EachEncodingCountsWhatTheLoaderAndTheMixersConversionHold) {
