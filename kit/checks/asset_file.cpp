@@ -1,6 +1,7 @@
 // Reading an asset file whole: only a regular file, never blocking, never
 // more than a set size.
 #include "byte_reader.h"
+#include "unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,10 +22,7 @@ bool readAssetFile(const char* path, std::size_t maxBytes, std::vector<std::uint
         why = errno == ENOENT ? "no such file" : std::strerror(errno);
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
+    const UniqueFd owned(fd);
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         why = std::strerror(errno);

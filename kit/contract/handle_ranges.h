@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,17 @@ int added(std::vector<T>& all, int base, T item) {
     if (all.size() >= static_cast<std::size_t>(kHandleRange)) return -1;
     all.push_back(std::move(item));
     return base + static_cast<int>(all.size()) - 1;
+}
+
+// A sheet is sliced row by row, `across` cells a row, `down` rows; cell n
+// exists only inside that grid and inside the image.  The edge is found in
+// 64 bits, so that a huge cell size cannot wrap round.
+inline bool sheetCellFits(int n, int across, int down, int cellWidth, int cellHeight, std::int64_t width,
+                          std::int64_t height) {
+    const int row = n / across;
+    const int column = n % across;
+    return row < down && (std::int64_t{column} + 1) * cellWidth <= width &&
+           (std::int64_t{row} + 1) * cellHeight <= height;
 }
 
 }  // namespace kit

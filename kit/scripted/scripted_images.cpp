@@ -37,11 +37,8 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
     const kit::ImageCheck image = scripted::checkedImage(file);
     if (!image.ok) return -1;
     for (int i = 0; i < count; i++) {
-        const int row = i / across;
-        const int column = i % across;
         // Cells past the grid, or past the image's edge, stay empty.
-        if (row < down && (int64_t{column} + 1) * cellWidth <= image.width &&
-            (int64_t{row} + 1) * cellHeight <= image.height) {
+        if (kit::sheetCellFits(i, across, down, cellWidth, cellHeight, image.width, image.height)) {
             handles[i] = kit::added(state().images, kit::kGraphHandleBase, scripted::Image{file, i});
         }
     }

@@ -14,6 +14,7 @@
 // the name cannot be freed (a folder, a folder the user may not write), the
 // kit goes on without a log.
 #include "log_file.h"
+#include "unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,7 +55,7 @@ int openOwnLog(bool fresh) {
                 const int fd = open(kLogFile, kOpenFlags);
                 struct stat opened {};
                 const bool same = fd >= 0 && fstat(fd, &opened) == 0 && ownPlainFile(opened) &&
-                                  opened.st_ino == seen.st_ino && opened.st_dev == seen.st_dev;
+                                  sameFile(opened, seen);
                 if (same && (!fresh || ftruncate(fd, 0) == 0)) return fd;
                 if (fd >= 0) close(fd);
                 if (same) return -1;   // it cannot be emptied

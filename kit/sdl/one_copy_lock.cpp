@@ -12,7 +12,6 @@
 // A child forked from the game shares the lock (no exec closes it), so it
 // stays held until such a child has ended too: a child must not outlive the
 // game.
-#include "log_file.h"
 #include "one_copy_lock.h"
 
 #include <X11/Xlib.h>
@@ -109,8 +108,6 @@ bool displayAnswers(const char* name, std::string& why) {
     XCloseDisplay(display);
     return true;
 }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 

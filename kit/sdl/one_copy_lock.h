@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "sdl_owned.h"
+#include "unique_fd.h"
 
 namespace kit {
 

@@ -170,16 +170,12 @@ int SliceGraphFile(const char* file, int count, int across, int down, int cellWi
     const int height = image->blended->h;
     int missing = 0;
     for (int n = 0; n < count; ++n) {
-        const int row = n / across;
-        const int column = n % across;
-        // Cells past the grid, or past the image's edge, stay empty.  The
-        // edge is found in 64 bits: a huge cell size must not wrap round.
-        if (row >= down || (std::int64_t{column} + 1) * cellWidth > width ||
-            (std::int64_t{row} + 1) * cellHeight > height) {
+        // Cells past the grid, or past the image's edge, stay empty.
+        if (!kit::sheetCellFits(n, across, down, cellWidth, cellHeight, width, height)) {
             ++missing;
             continue;
         }
-        const SDL_Rect cell{column * cellWidth, row * cellHeight, cellWidth, cellHeight};
+        const SDL_Rect cell{n % across * cellWidth, n / across * cellHeight, cellWidth, cellHeight};
         handles[n] = kit::added(kit->graphs, kit::kGraphHandleBase,
                                 kit::Graph{image, cell, kit::coverageOf(*image->blended, cell)});
     }
