@@ -105,11 +105,12 @@ def process_rows(runs):
         shown = lambda v: "-" if v is None else f"{v:.{digits}f} {unit}"
         game = median(figure(r["brenvik"], key) for r in runs)
         cells = [label, shown(game)]
+        ratios = {}
         for against in ("tune", "silent"):
-            r_median = median(round_ratios(runs, key, against))
+            ratios[against] = r_median = median(round_ratios(runs, key, against))
             cells += [shown(median(figure(r[against], key) for r in runs)),
                       "-" if r_median is None else f"{r_median:.2f}x"]
-        to_tune = median(round_ratios(runs, key, "tune"))
+        to_tune = ratios["tune"]
         verdict = met(ok(game, to_tune)) if ok and game is not None and to_tune is not None else ""
         rows.append(cells + [target, verdict])
 

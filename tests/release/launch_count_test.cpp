@@ -35,6 +35,11 @@ std::optional<std::string> fileBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// How many files a folder holds: a counter that tidies up leaves one.
+int entriesIn(const fs::path& folder) {
+    return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
+}
+
 TEST(LaunchCounter, OneStartRaisesTheStoredCountByOne) {
     struct Case {
         const char* name;
@@ -85,9 +90,7 @@ TEST(LaunchCounter, UnwritableCounterIsSkippedSilently) {
     EXPECT_TRUE(fs::is_empty(run.folder / "HiScore.txt"));
     // The new count was written beside it and could not take the name: that
     // file is gone again.
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(run.folder)) ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(entriesIn(run.folder), 1);
 }
 
 // Files beside the counter under the names a new count might be written
@@ -183,9 +186,7 @@ TEST(LaunchCounter, AReaderAlwaysSeesAWholeCount) {
     reader.join();
     EXPECT_GT(reads, 0);
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(run.folder)) ++files;
-    EXPECT_EQ(files, 1 + static_cast<int>(fs::exists(run.folder / "Log.txt")));
+    EXPECT_EQ(entriesIn(run.folder), 1 + static_cast<int>(fs::exists(run.folder / "Log.txt")));
 }
 
 // While it lives, the calling thread holds no capability in effect, so that
