@@ -1,5 +1,5 @@
-// PNG and JPEG files made byte by byte for the image check's tests, beside
-// the shared BMP builder.
+// PNG files made byte by byte for the image check's tests (zlib packs
+// their pixels), beside the shared BMP and JPEG builders.
 #pragma once
 
 #include <zlib.h>
@@ -10,6 +10,7 @@
 
 #include "bmp_file.h"
 #include "byte_parts.h"
+#include "jpeg_file.h"
 
 namespace test_bytes {
 
@@ -63,47 +64,6 @@ inline Bytes png(std::uint32_t width, std::uint32_t height) {
     const std::uint64_t raw = std::uint64_t{height} * (1 + 3 * std::uint64_t{width});
     if (raw > (16u << 20)) return png({pngHeader(width, height), pngEnd()});
     return png({pngHeader(width, height), pngImage(Bytes(raw)), pngEnd()});
-}
-
-// --- JPEG ---
-
-inline Bytes jpegSegment(std::uint8_t marker, const Bytes& body) {
-    Bytes b = {0xFF, marker};
-    putBE(b, body.size() + 2, 2);
-    put(b, body);
-    return b;
-}
-
-inline Bytes jpegApp0() { return jpegSegment(0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}); }
-
-// A frame of `components` components numbered 1, 2, ...
-inline Bytes jpegFrame(std::uint32_t width, std::uint32_t height, std::uint8_t components = 3,
-                       std::uint8_t marker = 0xC0, std::uint8_t precision = 8, std::uint8_t sampling = 0x11) {
-    Bytes body = {precision};
-    putBE(body, height, 2);
-    putBE(body, width, 2);
-    body.push_back(components);
-    for (std::uint8_t id = 1; id <= components; ++id) body.insert(body.end(), {id, sampling, 0});
-    return jpegSegment(marker, body);
-}
-
-// A scan of the components `ids`, with its band and successive
-// approximation bits, and a little coded data.
-inline Bytes jpegScan(const Bytes& ids, std::uint8_t first = 0, std::uint8_t last = 63, std::uint8_t bits = 0,
-                      const Bytes& coded = {0x12, 0x34}) {
-    Bytes body = {static_cast<std::uint8_t>(ids.size())};
-    for (const std::uint8_t id : ids) body.insert(body.end(), {id, 0x00});
-    body.insert(body.end(), {first, last, bits});
-    return joined({jpegSegment(0xDA, body), coded});
-}
-
-inline const Bytes kJpegStart = {0xFF, 0xD8};
-inline const Bytes kJpegEnd = {0xFF, 0xD9};
-
-// A baseline colour image, or without its frame.
-inline Bytes jpeg(std::uint32_t width, std::uint32_t height, bool withFrame = true) {
-    return joined({kJpegStart, jpegApp0(), withFrame ? jpegFrame(width, height) : Bytes{}, jpegScan({1, 2, 3}),
-                   kJpegEnd});
 }
 
 }  // namespace test_bytes

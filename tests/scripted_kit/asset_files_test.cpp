@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "asset_checks.h"
+#include "jpeg_file.h"
 #include "kit.h"
 #include "scripted_kit.h"
 #include "temp_folder.h"
@@ -79,9 +80,9 @@ TEST_F(ScriptedAssetFiles, TheGameOwnAssetsLoadAsTheirKindOnly) {
 TEST_F(ScriptedAssetFiles, RefusesWhatTheSdlKitRefusesAndTakesWhatItTakes) {
     // Files the scripted kit once judged by itself: it took an Ogg sound and
     // a WAV header without samples, and refused a JPEG picture.
-    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) +
-                             std::string("\xFF\xC0\x00\x0B\x08\x00\x02\x00\x02\x01\x01\x11\x00", 13) +
-                             std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x00\xFF\xD9", 13);
+    using namespace test_bytes;
+    const std::string jpeg =
+        asString(joined({kJpegStart, jpegApp0(), jpegFrame(2, 2, 1), jpegScan({1}, 0, 63, 0, {0x00}), kJpegEnd}));
     fs::create_directory(folder / "folder.mid");
     const std::vector<std::string> paths = {
         write("sound.ogg", std::string("OggS\0\x02", 6) + std::string(22, '\0') + "\x01vorbis"),
