@@ -39,11 +39,7 @@ def main(argv):
         return 1
     if args.check:
         return 1 if same_bytes.compare(files, args.root) else 0
-    for path in sorted(files):
-        target = os.path.join(args.root, path)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "wb") as f:
-            f.write(files[path])
+    assetgen.write(files, args.root)
     return 0
 
 

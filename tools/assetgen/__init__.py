@@ -9,6 +9,8 @@ sprite-sheet cells that must stay transparent); a violation stops the run
 with an AssetError.
 """
 
+import os
+
 from . import images, sounds, tunes
 
 # The icon is compiled into the program (kit/sdl/embed_icon.cmake) rather than
@@ -25,3 +27,12 @@ def build():
         for name, data in made.items():
             out["%s/%s" % (FOLDERS.get(name, "assets"), name)] = data
     return out
+
+
+def write(files, root):
+    """Writes each file under root, making the folders it needs."""
+    for path in sorted(files):
+        target = os.path.join(root, path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "wb") as f:
+            f.write(files[path])

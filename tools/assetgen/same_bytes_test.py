@@ -3,26 +3,19 @@ generator, or the suite's regeneration test would pass on stale assets."""
 
 import contextlib
 import io
-import os
 import tempfile
 import unittest
 
+from assetgen import write
 from assetgen.same_bytes import compare
 
 MADE = {"assets/tune.mid": b"MThd-and-more", "kit/icon.bmp": b"BM-icon"}
 
 
-def lay_out(root, files):
-    for path, data in files.items():
-        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-        with open(os.path.join(root, path), "wb") as f:
-            f.write(data)
-
-
 class CompareTest(unittest.TestCase):
     def failures_for(self, committed):
         with tempfile.TemporaryDirectory() as root:
-            lay_out(root, committed)
+            write(committed, root)
             with contextlib.redirect_stdout(io.StringIO()) as said:
                 failures = compare(MADE, root)
         return failures, said.getvalue()
