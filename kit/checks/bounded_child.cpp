@@ -125,6 +125,12 @@ double cpuSecondsOf(const rusage& usage) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Why an answer past its limit is refused, whether it showed while being
+// read or once the child had left.
+std::string tooMuchAnswer(const ChildLimits& limits) {
+    return "gave more than " + std::to_string(limits.maxAnswerBytes) + " bytes";
+}
+
 // What the child's end says, once it has ended by itself.
 void judge(ChildResult& result, int status, const rusage& usage, const ChildLimits& limits) {
     const auto end = [&](ChildEnd how, std::string why) {
@@ -138,7 +144,7 @@ void judge(ChildResult& result, int status, const rusage& usage, const ChildLimi
             return;
         }
         if (code == 0) {
-            end(ChildEnd::TooMuchAnswer, "gave more than " + std::to_string(limits.maxAnswerBytes) + " bytes");
+            end(ChildEnd::TooMuchAnswer, tooMuchAnswer(limits));
         } else if (code == kExitFailed) {
             end(ChildEnd::Failed, std::string(result.answer.begin(), result.answer.end()));
         } else if (code == kExitOutOfMemory) {
@@ -222,7 +228,7 @@ ChildResult runInChild(const ChildWork& work, const ChildLimits& limits, const s
             const Reading reading = readWhatIsThere(fd, result.answer, most, buffer);
             if (reading == Reading::TooMuch) {
                 result.end = ChildEnd::TooMuchAnswer;
-                result.why = "gave more than " + std::to_string(limits.maxAnswerBytes) + " bytes";
+                result.why = tooMuchAnswer(limits);
                 break;
             }
             pipeEnded = reading == Reading::Ended;
